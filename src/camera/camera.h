@@ -1,0 +1,55 @@
+// The orbit camera and the projection the render thread draws with.
+#pragma once
+
+#include <glm/glm.hpp>
+
+// The scene is shifted by `offset`, turned by `yaw` about Y and then `pitch`
+// about X, and seen from `distance` down the view axis; -offset is the
+// orbit centre.
+struct orbit_camera_t {
+    glm::vec3 offset;
+    float yaw;
+    float pitch;
+    float distance;
+
+    orbit_camera_t() = default;
+    orbit_camera_t(glm::vec3 offset, float distance);
+
+    glm::mat4 view() const;
+    glm::mat4 inverse_view() const;
+    // Cursor movement in screen units: 100 units per radian.
+    void rotate(glm::vec2 delta);
+    // Cursor movement in screen units: distance/1000 world units per unit.
+    void pan(glm::vec2 delta);
+    // Scroll units: 30 world units closer per unit, never below distance 0.
+    void zoom(float amount);
+};
+
+struct projection_params_t {
+    float fov; // vertical, degrees
+    float width;
+    float height;
+
+    projection_params_t() = default;
+    projection_params_t(float width, float height, float fov);
+
+    // Right-handed infinite perspective, near plane 0.1, depth -1 to 1.
+    glm::mat4 projection() const;
+};
+
+// Render-thread state: both are reset each time a render thread starts.
+extern orbit_camera_t camera;
+extern projection_params_t projection_params;
+
+// The view every render thread starts from.
+constexpr float INITIAL_CAMERA_DISTANCE = 2720.0f;
+constexpr float INITIAL_CAMERA_YAW = 4.96f;
+constexpr float INITIAL_CAMERA_PITCH = 0.842f;
+constexpr float PROJECTION_FOV_DEGREES = 45.0f;
+inline glm::vec3 initial_camera_offset() {
+    return glm::vec3(static_cast<float>(182.2), static_cast<float>(-787.72),
+                     static_cast<float>(-817.17));
+}
+
+// Puts camera and projection_params into their start-of-thread state.
+void reset_view(float width, float height);

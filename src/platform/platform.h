@@ -1,0 +1,42 @@
+// The few operating-system services the library needs: a lock with a
+// non-blocking acquire, a thread with a bounded wait for its end, and a
+// monotonic high-resolution counter.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
+struct lock_t {
+#if defined(_WIN32)
+    CRITICAL_SECTION section;
+#else
+    pthread_mutex_t mutex;
+#endif
+};
+
+void lock_init(lock_t& lock);
+void lock_delete(lock_t& lock);
+void lock_acquire(lock_t& lock);
+// Takes the lock only if it is free at once; true when it was taken.
+bool lock_try_acquire(lock_t& lock);
+void lock_release(lock_t& lock);
+
+using thread_entry_t = uint32_t (*)(void* argument);
+struct thread_t; // opaque; null means "no thread"
+
+// Starts entry(argument) on a new thread at once; null on failure.
+thread_t* thread_create(thread_entry_t entry, void* argument);
+// Waits at most the given milliseconds; true when the thread has ended.
+bool thread_wait(thread_t* thread, uint32_t milliseconds);
+// Releases the handle of a thread that thread_wait saw end.
+void thread_release(thread_t* thread);
+
+// Ticks per second of the counter; false on failure.
+bool counter_frequency_read(int64_t& ticks_per_second);
+// Current tick count; false on failure.
+bool counter_read(int64_t& ticks);

@@ -1,0 +1,82 @@
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <ctime>
+
+void lock_init(lock_t& lock) {
+    pthread_mutex_init(&lock.mutex, nullptr);
+}
+void lock_delete(lock_t& lock) {
+    pthread_mutex_destroy(&lock.mutex);
+}
+void lock_acquire(lock_t& lock) {
+    pthread_mutex_lock(&lock.mutex);
+}
+bool lock_try_acquire(lock_t& lock) {
+    return pthread_mutex_trylock(&lock.mutex) == 0;
+}
+void lock_release(lock_t& lock) {
+    pthread_mutex_unlock(&lock.mutex);
+}
+
+struct thread_t {
+    pthread_t id;
+    thread_entry_t entry;
+    void* argument;
+    bool joined;
+};
+
+static void* run_thread(void* raw) {
+    auto* thread = static_cast<thread_t*>(raw);
+    thread->entry(thread->argument);
+    return nullptr;
+}
+
+thread_t* thread_create(thread_entry_t entry, void* argument) {
+    auto* thread = new thread_t{pthread_t{}, entry, argument, false};
+    if (pthread_create(&thread->id, nullptr, run_thread, thread) != 0) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
+}
+
+bool thread_wait(thread_t* thread, uint32_t milliseconds) {
+    if (thread == nullptr)
+        return false;
+    if (thread->joined)
+        return true;
+    // pthread_timedjoin_np measures its deadline on the realtime clock.
+    timespec deadline{};
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    int result;
+    do {
+        result = pthread_timedjoin_np(thread->id, nullptr, &deadline);
+    } while (result == EINTR);
+    thread->joined = result == 0;
+    return thread->joined;
+}
+
+void thread_release(thread_t* thread) {
+    if (thread != nullptr && thread->joined)
+        delete thread;
+}
+
+bool counter_frequency_read(int64_t& ticks_per_second) {
+    ticks_per_second = 1000000000;
+    return true;
+}
+
+bool counter_read(int64_t& ticks) {
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
+        return false;
+    ticks = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return true;
+}

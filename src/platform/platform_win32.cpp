@@ -1,0 +1,67 @@
+#include "platform/platform.h"
+
+void lock_init(lock_t& lock) {
+    InitializeCriticalSection(&lock.section);
+}
+void lock_delete(lock_t& lock) {
+    DeleteCriticalSection(&lock.section);
+}
+void lock_acquire(lock_t& lock) {
+    EnterCriticalSection(&lock.section);
+}
+bool lock_try_acquire(lock_t& lock) {
+    return TryEnterCriticalSection(&lock.section) != 0;
+}
+void lock_release(lock_t& lock) {
+    LeaveCriticalSection(&lock.section);
+}
+
+struct thread_t {
+    HANDLE handle;
+    thread_entry_t entry;
+    void* argument;
+};
+
+static DWORD WINAPI run_thread(LPVOID raw) {
+    auto* thread = static_cast<thread_t*>(raw);
+    return thread->entry(thread->argument);
+}
+
+thread_t* thread_create(thread_entry_t entry, void* argument) {
+    auto* thread = new thread_t{nullptr, entry, argument};
+    thread->handle = CreateThread(nullptr, 0, run_thread, thread, 0, nullptr);
+    if (thread->handle == nullptr) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
+}
+
+bool thread_wait(thread_t* thread, uint32_t milliseconds) {
+    if (thread == nullptr)
+        return false;
+    return WaitForSingleObject(thread->handle, milliseconds) == WAIT_OBJECT_0;
+}
+
+void thread_release(thread_t* thread) {
+    if (thread == nullptr)
+        return;
+    CloseHandle(thread->handle);
+    delete thread;
+}
+
+bool counter_frequency_read(int64_t& ticks_per_second) {
+    LARGE_INTEGER frequency;
+    if (QueryPerformanceFrequency(&frequency) == 0)
+        return false;
+    ticks_per_second = frequency.QuadPart;
+    return true;
+}
+
+bool counter_read(int64_t& ticks) {
+    LARGE_INTEGER count;
+    if (QueryPerformanceCounter(&count) == 0)
+        return false;
+    ticks = count.QuadPart;
+    return true;
+}

@@ -1,0 +1,22 @@
+// The per-frame fade and glide of one live point.
+#pragma once
+
+#include "skyvane/points.h"
+
+#include <glm/glm.hpp>
+
+// Every move is a straight glide of this many seconds.
+constexpr float GLIDE_SECONDS = 0.05f;
+
+// t*b + (1 - t)*a, with (1 - t) formed in float.
+inline double lerp(double a, double b, float t) {
+    return t * b + (1.0f - t) * a;
+}
+inline glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    return t * b + (1.0f - t) * a;
+}
+
+// Writes the alpha of the body's colour from the lifetime and the drawn
+// translation (column 3 of the model matrix) from the glide, both timed from
+// the slot's stamp to `now`.
+void animate_point(point_t& point, double now);

@@ -1,0 +1,16 @@
+#include "skyvane/clock.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
+
+int64_t counter_frequency = 0;
+
+double now_seconds() {
+    int64_t ticks = 0;
+    if (!counter_read(ticks)) {
+        printf("Failed to query performance counter;\n");
+        return 0.0;
+    }
+    return static_cast<double>(ticks) / static_cast<double>(counter_frequency);
+}

@@ -1,0 +1,79 @@
+#include "skyvane/lifecycle.h"
+
+#include "skyvane.h"
+#include "skyvane/clock.h"
+#include "skyvane/points.h"
+#include "skyvane/render_thread.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+bool running = false;
+std::atomic<bool> stop_requested{false};
+thread_t* render_thread = nullptr;
+
+namespace {
+
+// Long enough for a render thread still in its set-up to reach its loop.
+constexpr uint32_t UNLOAD_WAIT_MILLISECONDS = 5000;
+
+// Runs when the host exits or unloads the library: the render thread must be
+// gone before the data it draws from is torn down. Registered by the first
+// start, after every static of the library exists, so it runs before their
+// destructors.
+void stop_render_thread_at_unload() {
+    if (render_thread == nullptr)
+        return;
+    stop_requested = true;
+    if (thread_wait(render_thread, UNLOAD_WAIT_MILLISECONDS)) {
+        thread_release(render_thread);
+        render_thread = nullptr;
+    }
+}
+
+} // namespace
+
+extern "C" bool start(int32_t width, int32_t height) {
+    if (running) {
+        printf("Already running! Call stop before calling stop again\n");
+        return false;
+    }
+
+    for (point_t& point : point_table)
+        point.free = true;
+
+    if (!counter_frequency_read(counter_frequency)) {
+        printf("Failed to get the performance counter frequency.\n");
+        return false;
+    }
+
+    auto* size = new window_size_t{static_cast<float>(width), static_cast<float>(height)};
+    stop_requested = false;
+    render_thread = thread_create(render_thread_main, size);
+    running = render_thread != nullptr;
+    if (!running) {
+        delete size;
+        printf("Error while creating the skyvane window thread.\n");
+        return false;
+    }
+
+    static const bool unload_guard_registered = (std::atexit(stop_render_thread_at_unload), true);
+    (void)unload_guard_registered;
+    return true;
+}
+
+extern "C" bool stop(void) {
+    stop_requested = true;
+    // Without a thread there is nothing to wait for: the library is idle.
+    if (render_thread == nullptr) {
+        running = false;
+        return true;
+    }
+    const bool ended = thread_wait(render_thread, STOP_WAIT_MILLISECONDS);
+    running = !ended;
+    if (ended) {
+        thread_release(render_thread);
+        render_thread = nullptr;
+    }
+    return ended;
+}

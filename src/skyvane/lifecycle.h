@@ -1,0 +1,23 @@
+// The run of the library: start, stop and the render thread's handle.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <atomic>
+
+// A render thread has been started and no stop has yet seen it end.
+extern bool running;
+// Set by stop; the render loop ends before its next frame.
+extern std::atomic<bool> stop_requested;
+// The render thread of the latest start; null when none is alive or unreleased.
+extern thread_t* render_thread;
+
+// How long stop waits for the render thread.
+constexpr uint32_t STOP_WAIT_MILLISECONDS = 500;
+
+// The window size handed to the render thread. start allocates it and the
+// render thread frees it once it has read it.
+struct window_size_t {
+    float width;
+    float height;
+};

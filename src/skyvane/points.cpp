@@ -1,0 +1,106 @@
+#include "skyvane/points.h"
+
+#include "skyvane.h"
+#include "skyvane/clock.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+point_t point_table[POINT_CAPACITY];
+int32_t slot_cursor = 0;
+lock_t point_lock;
+
+namespace {
+
+// The lock is made when the library is loaded, before any host call can
+// reach it, and is never deleted while the library is loaded.
+const bool point_lock_ready = (lock_init(point_lock), true);
+
+// The generator of the C standard's example rand: 15-bit results, one state
+// per thread, never seeded, so a run's colours repeat from process to process.
+thread_local uint32_t random_state = 1;
+
+int32_t find_free_slot() {
+    const int32_t first = slot_cursor;
+    do {
+        if (point_table[slot_cursor].free)
+            return slot_cursor;
+        slot_cursor = (slot_cursor + 1) % POINT_CAPACITY;
+    } while (slot_cursor != first);
+    return -1;
+}
+
+} // namespace
+
+float random_unit() {
+    random_state = random_state * 1103515245u + 12345u;
+    const uint32_t r = (random_state / 65536u) % 32768u;
+    return static_cast<float>(r) / 32767.0f;
+}
+
+extern "C" uint64_t create_point(float x, float y, float z) {
+    lock_acquire(point_lock);
+    const int32_t slot = find_free_slot();
+    if (slot < 0) {
+        lock_release(point_lock);
+        printf("Point table is full: all %d slots hold live points.\n", POINT_CAPACITY);
+        return SKYVANE_NO_SLOT;
+    }
+
+    point_t& point = point_table[slot];
+    std::memset(static_cast<void*>(&point), 0, sizeof point);
+    point.built = false;
+    point.free = false;
+    point.from = glm::vec3(x, y, z);
+    point.to = point.from;
+    point.lifetime = std::numeric_limits<double>::infinity();
+    point.stamp = now_seconds();
+    point.body.scale = 1.0f;
+    const double blue = random_unit() + 0.1;
+    const double green = random_unit() + 0.1;
+    const double red = random_unit() + 0.1;
+    point.body.color = glm::vec4(static_cast<float>(red), static_cast<float>(green),
+                                 static_cast<float>(blue), 1.0f);
+    lock_release(point_lock);
+    return static_cast<uint64_t>(slot);
+}
+
+extern "C" void update_point(uint64_t slot, float x, float y, float z) {
+    lock_acquire(point_lock);
+    point_t& point = point_table[slot_index(slot)];
+    point.to = glm::vec3(x, y, z);
+    // Until the body is built its model matrix holds no drawn position, so a
+    // point moved before its first frame starts from where it was placed.
+    if (point.built)
+        point.from = glm::vec3(point.body.model[3]);
+    point.stamp = now_seconds();
+    lock_release(point_lock);
+}
+
+extern "C" void clear_point(uint64_t slot) {
+    lock_acquire(point_lock);
+    point_table[slot_index(slot)].free = true;
+    lock_release(point_lock);
+}
+
+extern "C" void set_color(uint64_t slot, float r, float g, float b) {
+    lock_acquire(point_lock);
+    glm::vec4& color = point_table[slot_index(slot)].body.color;
+    color = glm::vec4(r, g, b, color[3]);
+    lock_release(point_lock);
+}
+
+extern "C" void set_lifetime(uint64_t slot, float seconds) {
+    lock_acquire(point_lock);
+    point_t& point = point_table[slot_index(slot)];
+    point.stamp = now_seconds();
+    point.lifetime = seconds;
+    lock_release(point_lock);
+}
+
+extern "C" void set_scale(uint64_t slot, float scale) {
+    lock_acquire(point_lock);
+    point_table[slot_index(slot)].body.scale = scale;
+    lock_release(point_lock);
+}

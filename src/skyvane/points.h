@@ -1,0 +1,35 @@
+// The point table shared by the host's calls and the render thread.
+#pragma once
+
+#include "body/records.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+constexpr int32_t POINT_CAPACITY = 56987;
+
+struct point_t {
+    bool built; // the render thread has built this slot's body
+    bool free;  // the slot holds no live point
+    glm::vec3 from;
+    glm::vec3 to;
+    body_t body;
+    double lifetime; // seconds; +infinity never fades
+    double stamp;    // now_seconds() of the last create, move or set_lifetime
+};
+
+extern point_t point_table[POINT_CAPACITY];
+// Where the next free-slot search begins; carries over from run to run.
+extern int32_t slot_cursor;
+// Guards every slot and slot_cursor. It exists for the whole life of the
+// library, so a point call outside a run never meets a destroyed lock.
+extern lock_t point_lock;
+
+// A value in [0, 1]: an integer drawn uniformly from 0 to 32767, over 32767.
+float random_unit();
+
+// The table index that a slot value names.
+inline int32_t slot_index(uint64_t slot) {
+    return static_cast<int32_t>(slot % POINT_CAPACITY);
+}

@@ -1,0 +1,131 @@
+#include "camera/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+
+void expect_near(const glm::vec4& actual, const glm::vec4& expected, float tolerance) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
+}
+
+TEST(Camera, ResetGivesTheInitialView) {
+    camera.yaw = 1;
+    camera.distance = 3;
+    reset_view(800, 600);
+    EXPECT_EQ(camera.offset, glm::vec3(182.2f, -787.72f, -817.17f));
+    EXPECT_EQ(camera.yaw, 4.96f);
+    EXPECT_EQ(camera.pitch, 0.842f);
+    EXPECT_EQ(camera.distance, 2720.0f);
+    EXPECT_EQ(projection_params.fov, 45.0f);
+    EXPECT_EQ(projection_params.width, 800.0f);
+    EXPECT_EQ(projection_params.height, 600.0f);
+}
+
+TEST(Camera, ConstructorZeroesTheAngles) {
+    const orbit_camera_t c(glm::vec3(1, 2, 3), 9);
+    EXPECT_EQ(c.offset, glm::vec3(1, 2, 3));
+    EXPECT_EQ(c.yaw, 0.0f);
+    EXPECT_EQ(c.pitch, 0.0f);
+    EXPECT_EQ(c.distance, 9.0f);
+}
+
+TEST(Camera, OrbitCentreLandsDistanceInFrontOfTheEye) {
+    reset_view(800, 600);
+    const glm::vec4 centre(-camera.offset, 1.0f);
+    expect_near(camera.view() * centre, glm::vec4(0, 0, -2720, 1), 1e-2f);
+}
+
+TEST(Camera, ViewShiftsThenTurnsYawThenPitchThenBacksOff) {
+    orbit_camera_t c(glm::vec3(1, 0, 0), 10);
+    c.yaw = glm::half_pi<float>();
+    // (0,0,0) + offset = (1,0,0); yaw 90 deg about Y sends it to (0,0,-1).
+    expect_near(c.view() * glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, -11, 1), 1e-5f);
+    c.yaw = 0;
+    c.pitch = glm::half_pi<float>();
+    // (0,1,0) + offset = (1,1,0); pitch 90 deg about X sends y to z.
+    expect_near(c.view() * glm::vec4(0, 1, 0, 1), glm::vec4(1, 0, -9, 1), 1e-5f);
+}
+
+TEST(Camera, InverseViewUndoesView) {
+    reset_view(800, 600);
+    const glm::vec4 p(12, -40, 7, 1);
+    expect_near(camera.inverse_view() * (camera.view() * p), p, 1e-2f);
+}
+
+TEST(Camera, RotateTurns100CursorUnitsPerRadianWithoutClamping) {
+    orbit_camera_t c(glm::vec3(0), 10);
+    c.rotate(glm::vec2(50, -25));
+    EXPECT_FLOAT_EQ(c.yaw, 0.5f);
+    EXPECT_FLOAT_EQ(c.pitch, -0.25f);
+    for (int i = 0; i < 10; ++i)
+        c.rotate(glm::vec2(0, 100));
+    EXPECT_GT(c.pitch, glm::pi<float>()); // past pi/2 and on, upside down
+}
+
+TEST(Camera, PanMovesAlongTheCameraAxesScaledByDistance) {
+    orbit_camera_t c(glm::vec3(0), 2000);
+    c.pan(glm::vec2(10, 0));
+    // No rotation: the right axis is +x; 10 units * 2000 / 1000 = 20.
+    EXPECT_NEAR(c.offset.x, 20.0f, 1e-4f);
+    EXPECT_NEAR(c.offset.y, 0.0f, 1e-4f);
+    c.pan(glm::vec2(0, 10)); // cursor down: the scene moves down, offset y falls
+    EXPECT_NEAR(c.offset.y, -20.0f, 1e-4f);
+    EXPECT_NEAR(c.offset.z, 0.0f, 1e-3f);
+}
+
+TEST(Camera, PanFollowsTheTurnedAxes) {
+    orbit_camera_t c(glm::vec3(0), 1000);
+    c.yaw = glm::half_pi<float>();
+    c.pan(glm::vec2(1, 0));
+    // After a yaw of 90 deg the camera's right axis is world (0, 0, 1).
+    EXPECT_NEAR(c.offset.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(c.offset.z, 1.0f, 1e-5f);
+}
+
+TEST(Camera, PanAtDistanceZeroChangesNothing) {
+    orbit_camera_t c(glm::vec3(5, 6, 7), 0);
+    c.yaw = 1;
+    c.pan(glm::vec2(300, -200));
+    EXPECT_EQ(c.offset, glm::vec3(5, 6, 7));
+}
+
+TEST(Camera, ZoomStopsAtZeroAndGrowsBackBy30PerUnit) {
+    orbit_camera_t c(glm::vec3(0), 100);
+    c.zoom(1);
+    EXPECT_EQ(c.distance, 70.0f);
+    c.zoom(10);
+    EXPECT_EQ(c.distance, 0.0f);
+    c.zoom(-2);
+    EXPECT_EQ(c.distance, 60.0f);
+    c.zoom(2);
+    EXPECT_EQ(c.distance, 0.0f); // exactly zero stays zero
+}
+
+TEST(Projection, InfinitePerspectiveEntries) {
+    const projection_params_t p(800, 600, 45);
+    EXPECT_EQ(p.fov, 45.0f);
+    EXPECT_EQ(p.width, 800.0f);
+    EXPECT_EQ(p.height, 600.0f);
+    const glm::mat4 m = p.projection();
+    const float r = std::tan(glm::radians(45.0f) / 2) * 0.1f;
+    const float aspect = 800.0f / 600.0f;
+    EXPECT_FLOAT_EQ(m[0][0], 0.2f / (2 * r * aspect));
+    EXPECT_FLOAT_EQ(m[1][1], 0.2f / (2 * r));
+    EXPECT_EQ(m[2][2], -1.0f);
+    EXPECT_EQ(m[2][3], -1.0f);
+    EXPECT_FLOAT_EQ(m[3][2], -0.2f);
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            const bool used =
+                (col == row && col < 3) || (col == 2 && row == 3) || (col == 3 && row == 2);
+            if (!used) {
+                EXPECT_EQ(m[col][row], 0.0f) << col << "," << row;
+            }
+        }
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(Exports, TheLibraryExportsExactlyTheEightFunctions) {
+    const std::string command =
+        std::string("nm -D --defined-only --format=posix ") + SKYVANE_LIBRARY_PATH;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> exported;
+    char name[512];
+    char type;
+    while (fscanf(pipe, "%511s %c%*[^\n]", name, &type) == 2)
+        exported.insert(std::string(name) + " " + type);
+    ASSERT_EQ(pclose(pipe), 0);
+    const std::set<std::string> expected = {"clear_point T",  "create_point T", "set_color T",
+                                            "set_lifetime T", "set_scale T",    "start T",
+                                            "stop T",         "update_point T"};
+    EXPECT_EQ(exported, expected);
+}
+
+} // namespace

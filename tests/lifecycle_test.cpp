@@ -1,0 +1,124 @@
+#include "skyvane.h"
+#include "skyvane/clock.h"
+#include "skyvane/lifecycle.h"
+#include "skyvane/points.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+std::string captured(const std::function<void()>& action) {
+    ::testing::internal::CaptureStdout();
+    action();
+    fflush(stdout);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST(Lifecycle, FirstPointsOfTheProcessAreNumberedFromZero) {
+    ASSERT_TRUE(start(320, 240));
+    EXPECT_EQ(create_point(0, 0, 0), 0u);
+    EXPECT_EQ(create_point(0, 0, 0), 1u);
+    EXPECT_EQ(create_point(0, 0, 0), 2u);
+    EXPECT_TRUE(stop());
+}
+
+TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
+    ASSERT_TRUE(start(320, 240));
+    const uint64_t slot = create_point(1, 2, 3);
+    thread_t* first_thread = render_thread;
+    bool again = true;
+    EXPECT_EQ(captured([&] { again = start(320, 240); }),
+              "Already running! Call stop before calling stop again\n");
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(running);
+    EXPECT_EQ(render_thread, first_thread);
+    lock_acquire(point_lock);
+    EXPECT_FALSE(point_table[slot].free);
+    lock_release(point_lock);
+    EXPECT_TRUE(stop());
+}
+
+TEST(Lifecycle, RestartFreesEverySlotAndNumberingContinues) {
+    ASSERT_TRUE(start(320, 240));
+    for (int i = 0; i < 5; ++i)
+        create_point(0, 0, 0);
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(running);
+    ASSERT_TRUE(start(320, 240));
+    lock_acquire(point_lock);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(point_table[i].free);
+    lock_release(point_lock);
+    EXPECT_EQ(create_point(0, 0, 0), 4u); // the cursor stood on the last slot handed out
+    EXPECT_EQ(create_point(0, 0, 0), 5u);
+    EXPECT_TRUE(stop());
+}
+
+TEST(Lifecycle, StopEndsTheThreadAndResetsTheRun) {
+    ASSERT_TRUE(start(320, 240));
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(stop());
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(stop_requested);
+    EXPECT_EQ(render_thread, nullptr);
+}
+
+TEST(Lifecycle, StopWithoutStartLeavesTheLibraryIdle) {
+    std::string printed = captured([] { EXPECT_TRUE(stop()); });
+    EXPECT_EQ(printed, "");
+    EXPECT_FALSE(running);
+    ASSERT_TRUE(start(320, 240));
+    EXPECT_TRUE(stop());
+}
+
+TEST(Lifecycle, SecondStopReturnsTrueAndDeletesNothing) {
+    ASSERT_TRUE(start(320, 240));
+    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop());
+    EXPECT_FALSE(running);
+    // The lock is still usable.
+    lock_acquire(point_lock);
+    lock_release(point_lock);
+    ASSERT_TRUE(start(320, 240));
+    EXPECT_TRUE(stop());
+}
+
+TEST(Lifecycle, PointCallsOutsideARunAreSafe) {
+    // Before the first start and after stop the lock still exists.
+    set_color(5, 1, 0, 0);
+    ASSERT_TRUE(start(320, 240));
+    ASSERT_TRUE(stop());
+    update_point(5, 1, 1, 1);
+    set_scale(5, 2);
+    clear_point(5);
+}
+
+TEST(Lifecycle, ManyCyclesStayConsistent) {
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        ASSERT_TRUE(start(320, 240)) << cycle;
+        create_point(cycle, 0, 0);
+        ASSERT_TRUE(stop()) << cycle;
+    }
+}
+
+TEST(Clock, ReadingsOnTwoThreadsShareOneScale) {
+    ASSERT_TRUE(start(320, 240));
+    const auto wall_before = std::chrono::steady_clock::now();
+    const double here = now_seconds();
+    double there = 0;
+    std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        there = now_seconds();
+    }).join();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    EXPECT_GT(there - here, 0.19);
+    EXPECT_LE(there - here, wall + 1e-3);
+    EXPECT_TRUE(stop());
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(Lock, TryAcquireFailsWhileAnotherThreadHoldsIt) {
+    lock_t lock;
+    lock_init(lock);
+    lock_acquire(lock);
+    bool taken = true;
+    std::thread([&] { taken = lock_try_acquire(lock); }).join();
+    EXPECT_FALSE(taken);
+    lock_release(lock);
+    std::thread([&] {
+        taken = lock_try_acquire(lock);
+        if (taken)
+            lock_release(lock);
+    }).join();
+    EXPECT_TRUE(taken);
+    lock_delete(lock);
+}
+
+std::atomic<bool> release_worker{false};
+
+uint32_t wait_for_release(void*) {
+    while (!release_worker)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 7;
+}
+
+TEST(Thread, WaitTimesOutOnALiveThreadAndSucceedsOnceItEnds) {
+    release_worker = false;
+    thread_t* thread = thread_create(wait_for_release, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(thread_wait(thread, 20));
+    release_worker = true;
+    EXPECT_TRUE(thread_wait(thread, 5000));
+    EXPECT_TRUE(thread_wait(thread, 0)); // an ended thread stays ended
+    thread_release(thread);
+}
+
+TEST(Thread, WaitOnNoThreadFails) {
+    EXPECT_FALSE(thread_wait(nullptr, 0));
+}
+
+uint32_t store_argument(void* argument) {
+    *static_cast<int*>(argument) = 42;
+    return 0;
+}
+
+TEST(Thread, PassesItsArgument) {
+    int value = 0;
+    thread_t* thread = thread_create(store_argument, &value);
+    ASSERT_TRUE(thread_wait(thread, 5000));
+    thread_release(thread);
+    EXPECT_EQ(value, 42);
+}
+
+TEST(Counter, IsMonotonicAndAgreesAcrossThreads) {
+    int64_t frequency = 0;
+    ASSERT_TRUE(counter_frequency_read(frequency));
+    ASSERT_GT(frequency, 1000000); // sub-microsecond resolution
+    int64_t first = 0, second = 0, third = 0;
+    ASSERT_TRUE(counter_read(first));
+    std::thread([&] { counter_read(second); }).join();
+    ASSERT_TRUE(counter_read(third));
+    EXPECT_LE(first, second);
+    EXPECT_LE(second, third);
+}
+
+} // namespace

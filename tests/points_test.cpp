@@ -1,0 +1,217 @@
+#include "skyvane.h"
+#include "skyvane/animate.h"
+#include "skyvane/clock.h"
+#include "skyvane/points.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// The table as start leaves it, without a render thread racing the checks.
+class PointTable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(counter_frequency_read(counter_frequency));
+        for (point_t& point : point_table)
+            point.free = true;
+        slot_cursor = 0;
+    }
+    static point_t& at(uint64_t slot) { return point_table[slot_index(slot)]; }
+};
+
+TEST_F(PointTable, NumbersSlotsFromTheCursorUpward) {
+    EXPECT_EQ(create_point(0, 0, 0), 0u);
+    EXPECT_EQ(create_point(0, 0, 0), 1u);
+    EXPECT_EQ(create_point(0, 0, 0), 2u);
+}
+
+TEST_F(PointTable, ReusesTheSlotClearedLast) {
+    create_point(0, 0, 0);
+    const uint64_t last = create_point(0, 0, 0);
+    clear_point(last);
+    EXPECT_EQ(create_point(0, 0, 0), last);
+    EXPECT_EQ(create_point(0, 0, 0), last + 1);
+}
+
+TEST_F(PointTable, ReusesASlotBehindTheCursorOnlyAfterWrapping) {
+    slot_cursor = POINT_CAPACITY - 1;
+    EXPECT_EQ(create_point(0, 0, 0), uint64_t(POINT_CAPACITY - 1));
+    EXPECT_EQ(create_point(0, 0, 0), 0u); // wrapped
+    EXPECT_EQ(create_point(0, 0, 0), 1u);
+}
+
+TEST_F(PointTable, FullTablePrintsOneLineAndReturnsNoSlot) {
+    for (point_t& point : point_table)
+        point.free = false;
+    const point_t before = point_table[123];
+    ::testing::internal::CaptureStdout();
+    const uint64_t slot = create_point(1, 2, 3);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(slot, SKYVANE_NO_SLOT);
+    EXPECT_EQ(printed, "Point table is full: all 56987 slots hold live points.\n");
+    EXPECT_EQ(std::memcmp(&before, &point_table[123], sizeof before), 0);
+    // A slot freed later is found again.
+    clear_point(40000);
+    EXPECT_EQ(create_point(0, 0, 0), 40000u);
+}
+
+struct slot_case {
+    uint64_t slot;
+    int32_t index;
+};
+
+class SlotModulo : public PointTable, public ::testing::WithParamInterface<slot_case> {};
+
+TEST_P(SlotModulo, EveryOperationNamesTheSlotModuloCapacity) {
+    const slot_case c = GetParam();
+    point_table[c.index].free = false;
+    set_color(c.slot, 0.25f, 0.5f, 0.75f);
+    set_scale(c.slot, 3.0f);
+    set_lifetime(c.slot, 7.0f);
+    update_point(c.slot, 4, 5, 6);
+    const point_t& point = point_table[c.index];
+    EXPECT_EQ(point.body.color.r, 0.25f);
+    EXPECT_EQ(point.body.scale, 3.0f);
+    EXPECT_EQ(point.lifetime, 7.0);
+    EXPECT_EQ(point.to, glm::vec3(4, 5, 6));
+    clear_point(c.slot);
+    EXPECT_TRUE(point_table[c.index].free);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotModulo,
+                         ::testing::Values(slot_case{0, 0}, slot_case{56986, 56986},
+                                           slot_case{56987, 0}, slot_case{56988, 1},
+                                           slot_case{UINT64_MAX, 25187}),
+                         [](const auto& info) {
+                             return "slot_" + std::to_string(info.param.slot);
+                         });
+
+TEST_F(PointTable, NewPointDefaults) {
+    for (int i = 0; i < 200; ++i) {
+        const uint64_t slot = create_point(1.5f, -2.0f, 3.0f);
+        const point_t& point = at(slot);
+        EXPECT_FALSE(point.built);
+        EXPECT_FALSE(point.free);
+        EXPECT_EQ(point.from, glm::vec3(1.5f, -2.0f, 3.0f));
+        EXPECT_EQ(point.to, point.from);
+        EXPECT_EQ(point.body.scale, 1.0f);
+        EXPECT_EQ(point.body.color.a, 1.0f);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_GE(point.body.color[channel], 0.1f);
+            EXPECT_LE(point.body.color[channel], 1.1f);
+        }
+        EXPECT_TRUE(std::isinf(point.lifetime) && point.lifetime > 0);
+        EXPECT_EQ(point.body.vao, 0u);
+        EXPECT_EQ(point.body.mesh.vertices, nullptr);
+        EXPECT_EQ(point.body.model, glm::mat4(0.0f));
+    }
+}
+
+TEST_F(PointTable, ColourIsDrawnBlueThenGreenThenRed) {
+    // The same generator, run on a fresh thread, replays the draws.
+    float draws[3] = {};
+    std::thread([&] {
+        for (float& draw : draws)
+            draw = random_unit();
+    }).join();
+    uint64_t slot = 0;
+    std::thread([&] { slot = create_point(0, 0, 0); }).join();
+    const glm::vec4 color = at(slot).body.color;
+    EXPECT_EQ(color.b, static_cast<float>(draws[0] + 0.1));
+    EXPECT_EQ(color.g, static_cast<float>(draws[1] + 0.1));
+    EXPECT_EQ(color.r, static_cast<float>(draws[2] + 0.1));
+}
+
+TEST_F(PointTable, RandomUnitCoversZeroToOne) {
+    float low = 1, high = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const float r = random_unit();
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LE(r, 1.0f);
+        low = std::min(low, r);
+        high = std::max(high, r);
+    }
+    EXPECT_EQ(low, 0.0f);
+    EXPECT_EQ(high, 1.0f);
+}
+
+TEST_F(PointTable, SetColorKeepsAlphaAndStoresUnclamped) {
+    const uint64_t slot = create_point(0, 0, 0);
+    at(slot).body.color.a = 0.375f;
+    set_color(slot, -2.0f, 1.5f, 100.0f);
+    EXPECT_EQ(at(slot).body.color, glm::vec4(-2.0f, 1.5f, 100.0f, 0.375f));
+}
+
+TEST_F(PointTable, CreateRewritesAReusedSlotWhole) {
+    const uint64_t slot = create_point(0, 0, 0);
+    point_t& point = at(slot);
+    point.built = true;
+    point.body.vao = 9;
+    point.body.model = glm::mat4(1.0f);
+    set_scale(slot, 5);
+    set_lifetime(slot, 2);
+    clear_point(slot);
+    ASSERT_EQ(create_point(7, 8, 9), slot);
+    EXPECT_FALSE(point.built);
+    EXPECT_EQ(point.body.vao, 0u);
+    EXPECT_EQ(point.body.scale, 1.0f);
+    EXPECT_EQ(point.body.model, glm::mat4(0.0f));
+    EXPECT_TRUE(std::isinf(point.lifetime));
+}
+
+TEST_F(PointTable, OperationsOnAFreeSlotAreNotDrawnAndForgotten) {
+    set_color(10, 1, 1, 1);
+    set_scale(10, 9);
+    update_point(10, 1, 1, 1);
+    EXPECT_TRUE(point_table[10].free);
+    slot_cursor = 10;
+    ASSERT_EQ(create_point(0, 0, 0), 10u);
+    EXPECT_EQ(point_table[10].body.scale, 1.0f);
+    EXPECT_EQ(point_table[10].to, glm::vec3(0.0f));
+}
+
+// A point as the render thread leaves it after drawing it at `drawn`.
+void mark_drawn(point_t& point, glm::vec3 drawn) {
+    point.built = true;
+    point.body.model = glm::mat4(1.0f);
+    point.body.model[3] = glm::vec4(drawn, 1.0f);
+}
+
+TEST_F(PointTable, UpdateStartsTheGlideWhereThePointWasLastDrawn) {
+    const uint64_t slot = create_point(0, 0, 0);
+    point_t& point = at(slot);
+    mark_drawn(point, glm::vec3(0));
+    update_point(slot, 10, 0, 0);
+    animate_point(point, point.stamp + 0.025); // half way
+    EXPECT_NEAR(point.body.model[3].x, 5.0f, 1e-4f);
+    update_point(slot, 5, 10, 0);
+    EXPECT_NEAR(point.from.x, 5.0f, 1e-4f);
+    EXPECT_EQ(point.to, glm::vec3(5, 10, 0));
+}
+
+TEST_F(PointTable, UpdateBeforeTheFirstFrameGlidesFromThePlacedPosition) {
+    const uint64_t slot = create_point(3, 4, 5);
+    update_point(slot, 6, 7, 8);
+    EXPECT_EQ(at(slot).from, glm::vec3(3, 4, 5));
+    EXPECT_EQ(at(slot).to, glm::vec3(6, 7, 8));
+}
+
+TEST_F(PointTable, StampsComeFromTheClock) {
+    const double before = now_seconds();
+    const uint64_t slot = create_point(0, 0, 0);
+    const double created = at(slot).stamp;
+    update_point(slot, 1, 1, 1);
+    const double moved = at(slot).stamp;
+    set_lifetime(slot, 1);
+    const double timed = at(slot).stamp;
+    EXPECT_LE(before, created);
+    EXPECT_LE(created, moved);
+    EXPECT_LE(moved, timed);
+    EXPECT_LE(timed, now_seconds());
+}
+
+} // namespace
