@@ -1,0 +1,41 @@
+#include "skyvane/input.h"
+
+#include "camera/camera.h"
+
+#include <glad/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+bool rotating = false;
+bool panning = false;
+double last_cursor_x = 0.0;
+double last_cursor_y = 0.0;
+
+void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
+    projection_params.width = static_cast<float>(width);
+    projection_params.height = static_cast<float>(height);
+    glViewport(0, 0, width, height);
+}
+
+void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
+    const glm::vec2 delta(static_cast<float>(xpos - last_cursor_x),
+                          static_cast<float>(ypos - last_cursor_y));
+    last_cursor_x = xpos;
+    last_cursor_y = ypos;
+    // Rotate first, so a pan in the same event moves along the new axes.
+    if (rotating)
+        camera.rotate(delta);
+    if (panning)
+        camera.pan(delta);
+}
+
+void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+    if (button == GLFW_MOUSE_BUTTON_RIGHT)
+        rotating = action == GLFW_PRESS;
+    if (button == GLFW_MOUSE_BUTTON_MIDDLE)
+        panning = action == GLFW_PRESS;
+}
+
+void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
+    camera.zoom(static_cast<float>(yoffset));
+}

@@ -1,0 +1,15 @@
+// Mouse and framebuffer handlers that drive the camera and the projection.
+#pragma once
+
+struct GLFWwindow;
+
+// Render-thread input state; kept from one window to the next.
+extern bool rotating; // right button held
+extern bool panning;  // middle button held
+extern double last_cursor_x;
+extern double last_cursor_y;
+
+void on_framebuffer_size(GLFWwindow* window, int width, int height);
+void on_cursor_pos(GLFWwindow* window, double xpos, double ypos);
+void on_mouse_button(GLFWwindow* window, int button, int action, int mods);
+void on_scroll(GLFWwindow* window, double xoffset, double yoffset);

@@ -1,0 +1,95 @@
+#include "camera/camera.h"
+#include "skyvane/input.h"
+
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace {
+
+// The handlers ignore their window argument: there is one window.
+class Input : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_view(800, 600);
+        rotating = false;
+        panning = false;
+        last_cursor_x = 0;
+        last_cursor_y = 0;
+        start = camera;
+    }
+    orbit_camera_t start;
+};
+
+TEST_F(Input, CursorWithoutButtonsOnlyRemembersThePosition) {
+    on_cursor_pos(nullptr, 120.5, 33.25);
+    EXPECT_EQ(last_cursor_x, 120.5);
+    EXPECT_EQ(last_cursor_y, 33.25);
+    EXPECT_EQ(camera.yaw, start.yaw);
+    EXPECT_EQ(camera.offset, start.offset);
+}
+
+TEST_F(Input, RightDragRotatesByTheStepSinceTheLastEvent) {
+    on_cursor_pos(nullptr, 100, 100);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    on_cursor_pos(nullptr, 150, 80);
+    EXPECT_FLOAT_EQ(camera.yaw, start.yaw + 0.5f);
+    EXPECT_FLOAT_EQ(camera.pitch, start.pitch - 0.2f);
+    EXPECT_EQ(camera.offset, start.offset);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
+    on_cursor_pos(nullptr, 300, 300);
+    EXPECT_FLOAT_EQ(camera.yaw, start.yaw + 0.5f);
+}
+
+TEST_F(Input, MiddleDragPans) {
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, GLFW_MOD_SHIFT);
+    on_cursor_pos(nullptr, 10, 0);
+    orbit_camera_t expected = start;
+    expected.pan(glm::vec2(10, 0));
+    EXPECT_EQ(camera.offset, expected.offset);
+    EXPECT_EQ(camera.yaw, start.yaw);
+}
+
+TEST_F(Input, BothButtonsRotateThenPanWithTheNewAngles) {
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, 0);
+    on_cursor_pos(nullptr, 40, -30);
+    orbit_camera_t expected = start;
+    expected.rotate(glm::vec2(40, -30));
+    expected.pan(glm::vec2(40, -30));
+    EXPECT_EQ(camera.yaw, expected.yaw);
+    EXPECT_EQ(camera.pitch, expected.pitch);
+    EXPECT_EQ(camera.offset, expected.offset);
+}
+
+TEST_F(Input, LeftDragDoesNothing) {
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    on_cursor_pos(nullptr, 200, 200);
+    EXPECT_FALSE(rotating);
+    EXPECT_FALSE(panning);
+    EXPECT_EQ(camera.yaw, start.yaw);
+    EXPECT_EQ(camera.offset, start.offset);
+}
+
+TEST_F(Input, VerticalScrollZoomsHorizontalDoesNot) {
+    on_scroll(nullptr, 3.0, 0.0);
+    EXPECT_EQ(camera.distance, 2720.0f);
+    on_scroll(nullptr, 0.0, 1.0);
+    EXPECT_EQ(camera.distance, 2690.0f);
+    on_scroll(nullptr, 0.0, -2.0);
+    EXPECT_EQ(camera.distance, 2750.0f);
+    on_scroll(nullptr, 0.0, 1000.0);
+    EXPECT_EQ(camera.distance, 0.0f);
+}
+
+TEST_F(Input, AHeldButtonFromAnEarlierWindowAppliesTheStepToTheOrigin) {
+    on_cursor_pos(nullptr, 50, 20);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    // A new window's set-up reports the cursor at (0, 0).
+    on_cursor_pos(nullptr, 0, 0);
+    EXPECT_FLOAT_EQ(camera.yaw, start.yaw - 0.5f);
+    EXPECT_FLOAT_EQ(camera.pitch, start.pitch - 0.2f);
+}
+
+} // namespace
