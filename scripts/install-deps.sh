@@ -10,6 +10,11 @@ packages_for() {
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool \
             libgl1-mesa-dri libglx-mesa0 binutils
         ;;
+    sanitizers)
+        # make asan, make tsan, make fuzz: clang with its sanitizer and libFuzzer
+        # runtimes, and the symbolizer that puts names in their reports.
+        echo clang libclang-rt-14-dev llvm
+        ;;
     *)
         echo "unknown package group: $1" >&2
         exit 2
