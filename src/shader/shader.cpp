@@ -1,0 +1,81 @@
+#include "shader/shader.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+bool read_file(std::string& text, const char* path) {
+    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path, "r"));
+    if (!file)
+        return false;
+    std::string read;
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        read.append(buffer, count);
+    // A path that opens but cannot be read (a folder, say) is no file.
+    if (std::ferror(file.get()))
+        return false;
+    text = std::move(read);
+    return true;
+}
+
+bool compile_shader(GLuint& shader, const char* path, GLenum type) {
+    std::string source;
+    if (!read_file(source, path))
+        return false;
+    const GLuint created = glCreateShader(type);
+    const GLchar* text = source.data();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(created, 1, &text, &length);
+    glCompileShader(created);
+    GLint status = GL_FALSE;
+    glGetShaderiv(created, GL_COMPILE_STATUS, &status);
+    if (status == GL_FALSE) {
+        char log[INFO_LOG_SIZE] = {};
+        glGetShaderInfoLog(created, INFO_LOG_SIZE, nullptr, log);
+        std::printf("Error compiling shader %s\n", path);
+        std::printf("Error msg: %s\n", log);
+        return false;
+    }
+    shader = created;
+    return true;
+}
+
+bool link_program(GLuint& program, const char* vertex_path, const char* fragment_path) {
+    GLuint vertex = 0;
+    if (!compile_shader(vertex, vertex_path, GL_VERTEX_SHADER))
+        return false;
+    GLuint fragment = 0;
+    if (!compile_shader(fragment, fragment_path, GL_FRAGMENT_SHADER))
+        return false;
+    const GLuint linked = glCreateProgram();
+    glAttachShader(linked, vertex);
+    glAttachShader(linked, fragment);
+    glLinkProgram(linked);
+    GLint status = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &status);
+    if (status == GL_FALSE) {
+        char log[INFO_LOG_SIZE] = {};
+        glGetProgramInfoLog(linked, INFO_LOG_SIZE, nullptr, log);
+        std::printf("Error linking shaders %s and %s\n", vertex_path, fragment_path);
+        std::printf("Error msg: %s\n", log);
+        return false;
+    }
+    // The program keeps its attached stages alive until it goes itself.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    program = linked;
+    return true;
+}
+
+void use_program(GLuint program) {
+    glUseProgram(program);
+}
