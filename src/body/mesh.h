@@ -6,12 +6,29 @@
 #include <string>
 #include <unordered_map>
 
-// Parsed meshes by path, for the life of the library. Render thread only.
-extern std::unordered_map<std::string, mesh_t> mesh_cache;
+// Parsed meshes by path, for the life of the library. The cache owns the
+// arrays of its meshes and frees them when the library unloads (the render
+// thread has stopped by then). Render thread only.
+struct mesh_cache_t : std::unordered_map<std::string, mesh_t> {
+    mesh_cache_t() = default;
+    mesh_cache_t(const mesh_cache_t&) = delete;
+    mesh_cache_t& operator=(const mesh_cache_t&) = delete;
+    ~mesh_cache_t();
+};
+extern mesh_cache_t mesh_cache;
 
 // Parses vertex positions and triangle indices; false when the file cannot be
-// read (mesh untouched).
+// read or its arrays cannot be allocated (mesh untouched).
+//
+// A record is a line that starts with "v " or "f ". A vertex record stores
+// exactly three floats: values past the third are dropped and missing ones
+// are 0. A face keeps the vertex numbers of its first three references that
+// hold a '/'; a face with fewer such references, or one naming no vertex of
+// the file, is dropped, so every stored index names a stored vertex.
 bool parse_obj(mesh_t& mesh, const char* path);
+
+// Frees the arrays of a mesh from parse_obj and zeroes it.
+void release_mesh(mesh_t& mesh);
 
 // A copy of the cached mesh for the path, parsing it on the first call.
 bool get_cached_mesh(const char* path, mesh_t& mesh);
