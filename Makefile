@@ -16,13 +16,17 @@ build: deps
 test: build
 	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# With a display the demo runs until its window is closed; without one it runs
+# a few seconds on a virtual display and saves its window as $(BUILD)/demo.png.
 demo: build
-	cd $(BUILD) && ../scripts/with-display.sh ./skyvane_demo
+	cd $(BUILD) && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
+	else $(CURDIR)/scripts/with-display.sh ./skyvane_demo --screenshot demo.png; fi
 
 clean:
 	rm -rf $(BUILD)
 
-# Reliability: the whole suite under sanitizers.
+# Reliability: the whole suite under sanitizers, and a bounded fuzz run.
+FUZZ_SECONDS ?= 60
 SANITIZER_FILES := $(CURDIR)/tests/sanitizers
 SANITIZER_CMAKE := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	-DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -31,7 +35,7 @@ ASAN_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_r
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_FILES)/tsan.supp
 
-.PHONY: deps-sanitizers asan tsan
+.PHONY: deps-sanitizers asan tsan fuzz
 
 deps-sanitizers:
 	@scripts/install-deps.sh base sanitizers
@@ -45,3 +49,13 @@ tsan: deps-sanitizers
 	cmake -S . -B build-tsan $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
 	$(TSAN_ENV) scripts/with-display.sh ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+
+# New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/.
+fuzz: deps-sanitizers
+	cmake -S . -B build-fuzz $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=address,undefined \
+		-DSKYVANE_FUZZ=ON -DSKYVANE_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target parse_obj_fuzzer
+	mkdir -p build-fuzz/corpus
+	$(ASAN_ENV) build-fuzz/fuzz/parse_obj_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+		-max_len=16384 -dict=fuzz/obj.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
+		build-fuzz/corpus fuzz/corpus
