@@ -8,7 +8,8 @@ packages_for() {
     base)
         echo cmake make g++ pkg-config python3 libglfw3-dev libglm-dev python3-glad \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool \
-            libgl1-mesa-dri libglx-mesa0 binutils
+            libgl1-mesa-dri libglx-mesa0 binutils \
+            libx11-dev imagemagick
         ;;
     sanitizers)
         # make asan, make tsan, make fuzz: clang with its sanitizer and libFuzzer
