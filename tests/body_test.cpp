@@ -152,20 +152,6 @@ TEST_F(Bodies, MeshWithoutVerticesIsReported) {
     EXPECT_FALSE(loaded);
 }
 
-TEST_F(Bodies, ReleaseDeletesTheBuffersAndZeroesTheirNames) {
-    body_t body{};
-    ASSERT_TRUE(init_body(body, 1.0f, glm::vec4(1)));
-    const body_t built = body;
-    release_body(body);
-    EXPECT_FALSE(glIsVertexArray(built.vao));
-    EXPECT_FALSE(glIsBuffer(built.vbo));
-    EXPECT_FALSE(glIsBuffer(built.ebo));
-    EXPECT_EQ(body.vao, 0u);
-    EXPECT_EQ(body.vbo, 0u);
-    EXPECT_EQ(body.ebo, 0u);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 // A body drawn with the shipped program, and a small framebuffer to draw in.
 class DrawnBodies : public Bodies {
   protected:

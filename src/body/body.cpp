@@ -45,7 +45,7 @@ bool load_body(body_t& body, const char* path) {
 }
 
 bool init_body(body_t& body, float scale, const glm::vec4& color) {
-    const bool built = load_body(body, "Icosphere.obj");
+    const bool built = load_body(body, MESH_PATH);
     if (!built)
         return false;
     body.scale = scale;
@@ -59,13 +59,4 @@ void draw_body(const body_t& body) {
     set_uniform(body.program, "color", body.color);
     glBindVertexArray(body.vao);
     glDrawElements(GL_TRIANGLES, body.mesh.index_count, GL_UNSIGNED_INT, nullptr);
-}
-
-void release_body(body_t& body) {
-    glDeleteVertexArrays(1, &body.vao);
-    glDeleteBuffers(1, &body.vbo);
-    glDeleteBuffers(1, &body.ebo);
-    body.vao = 0;
-    body.vbo = 0;
-    body.ebo = 0;
 }

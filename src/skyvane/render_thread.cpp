@@ -1,26 +1,106 @@
 #include "skyvane/render_thread.h"
 
 #include "camera/camera.h"
-#include "skyvane/animate.h"
-#include "skyvane/clock.h"
+#include "shader/shader.h"
+#include "skyvane/debug_report.h"
+#include "skyvane/frame.h"
+#include "skyvane/input.h"
 #include "skyvane/lifecycle.h"
-#include "skyvane/points.h"
+
+#include <cstdio>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+GLFWwindow* window = nullptr;
+GLuint shader_program = 0;
+
+namespace {
+
+constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
+
+// Terminating GLFW destroys the window with its context, so a failed set-up
+// leaves nothing on screen.
+uint32_t fail_setup(const char* message) {
+    printf("%s", message);
+    glfwTerminate();
+    window = nullptr;
+    return SETUP_FAILED;
+}
+
+void print_gl_information() {
+    printf("Open GL Vendor: %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    printf("Open GL Renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    printf("Open GL Version: %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    printf("Open GL Shader Language Version: %s\n",
+           reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+}
+
+void enable_debug_output() {
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(gl_debug_report, nullptr);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+}
+
+void set_fixed_state() {
+    use_program(shader_program);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(window);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
+bool create_window() {
+    glfwInit(); // a failure here makes the window creation fail
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    window = glfwCreateWindow(static_cast<int>(projection_params.width),
+                              static_cast<int>(projection_params.height), WINDOW_TITLE, nullptr,
+                              nullptr);
+    if (window == nullptr) {
+        printf("Failed to create GLFW window\n");
+        glfwTerminate();
+        return false;
+    }
+    glfwMakeContextCurrent(window);
+    glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
+    glfwSetCursorPosCallback(window, on_cursor_pos);
+    glfwSetMouseButtonCallback(window, on_mouse_button);
+    glfwSetScrollCallback(window, on_scroll);
+    on_cursor_pos(window, 0.0, 0.0);
+    return true;
+}
 
 uint32_t render_thread_main(void* argument) {
     const window_size_t size = *static_cast<window_size_t*>(argument);
     delete static_cast<window_size_t*>(argument);
     reset_view(size.width, size.height);
 
-    while (!stop_requested) {
-        if (!lock_try_acquire(point_lock))
-            continue;
-        for (point_t& point : point_table) {
-            if (point.free)
-                continue;
-            point.built = true;
-            animate_point(point, now_seconds());
-        }
-        lock_release(point_lock);
+    if (!create_window()) {
+        printf("Failed to initialize glfw window\n");
+        return SETUP_FAILED;
     }
+    if (gladLoadGL(glfwGetProcAddress) == 0)
+        return fail_setup("Failed to initialize GLAD\n");
+    print_gl_information();
+    enable_debug_output();
+    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl"))
+        return fail_setup("Failed to compile shaders\n");
+    set_fixed_state();
+
+    reset_frame_state();
+    while (!glfwWindowShouldClose(window) && !stop_requested)
+        render_frame();
+
+    glfwTerminate();
+    window = nullptr;
     return 0;
 }

@@ -1,7 +1,21 @@
 // The render thread: it owns the window, the GL context and every GL call.
 #pragma once
 
+#include <glad/gl.h>
+
 #include <cstdint>
+
+struct GLFWwindow;
+
+// The one window and the one linked program; render thread only.
+extern GLFWwindow* window;
+extern GLuint shader_program;
+
+constexpr const char* WINDOW_TITLE = "Skyvane";
+
+// Opens the window with a 4.3 core debug context, makes it current and
+// registers the input handlers; false (GLFW terminated) when it cannot.
+bool create_window();
 
 // Entry of the render thread; the argument is a window_size_t it takes over.
 // Returns 0 after a normal end, 0xFFFFFFFF after a failed set-up.

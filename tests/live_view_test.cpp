@@ -1,0 +1,297 @@
+#include "skyvane.h"
+#include "skyvane/clock.h"
+#include "skyvane/points.h"
+#include "support/live_view.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const glm::vec2 WINDOW_CENTRE(400, 300);
+
+int red_pixels(const window_image_t& image) {
+    return image.count(is_red);
+}
+
+TEST_F(LiveView, NoPointsGiveABlackWindow) {
+    const window_image_t image = grab();
+    ASSERT_EQ(image.width, 800);
+    ASSERT_EQ(image.height, 600);
+    EXPECT_EQ(image.count(is_black), 800 * 600);
+}
+
+TEST_F(LiveView, APointAtTheOrbitCentreIsDrawnAtTheWindowCentreInItsColour) {
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    const window_image_t image = grab();
+    const rgb_t centre = image.at(400, 300);
+    EXPECT_GT(centre.r, 230) << "the side facing the eye shows the full colour";
+    // A small round sphere, darker towards its rim, and nothing else.
+    const int area = red_pixels(image);
+    EXPECT_GT(area, 30);
+    EXPECT_LT(area, 200);
+    EXPECT_EQ(image.count([](rgb_t p) { return !is_black(p) && !is_red(p); }) + area,
+              image.count([](rgb_t p) { return !is_black(p); }));
+    EXPECT_TRUE(is_black(image.at(400 + 20, 300)));
+    EXPECT_LT(image.at(400 + 4, 300).r, centre.r);
+}
+
+TEST_F(LiveView, ColourScaleAndClearShowInTheNextFrames) {
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 0, 0, 1);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_blue));
+
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    const int small = red_pixels(grab());
+
+    set_scale(slot, 4);
+    ASSERT_TRUE(wait_until([&] { return red_pixels(grab()) > 8 * small; }, 10.0))
+        << "area at scale 1: " << small;
+
+    clear_point(slot);
+    ASSERT_TRUE(wait_until([&] { return grab().count(is_black) == 800 * 600; }, 10.0));
+}
+
+TEST_F(LiveView, LifetimeZeroHidesAtOnceAndANegativeOneNeverFades) {
+    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
+    const glm::vec2 beside_on_screen = initial_screen_position(beside);
+    const uint64_t fading = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    const uint64_t lasting = create_point(beside.x, beside.y, beside.z);
+    set_color(fading, 1, 0, 0);
+    set_color(lasting, 0, 1, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    ASSERT_TRUE(wait_for_pixel(beside_on_screen, is_green));
+
+    set_lifetime(fading, 0);
+    set_lifetime(lasting, -1);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(is_green(pixel(beside_on_screen)));
+}
+
+TEST_F(LiveView, AnExpiredPointStaysLiveAndAMoveMakesItOpaqueAgain) {
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 1, 0, 0);
+    set_lifetime(slot, 0.5f);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
+    lock_acquire(point_lock);
+    EXPECT_FALSE(point_table[slot].free);
+    lock_release(point_lock);
+    set_lifetime(slot, 10.0f);
+    update_point(slot, orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+}
+
+TEST_F(LiveView, AFadingPointDarkensOverItsLifetime) {
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    set_lifetime(slot, 1.5f);
+    int last = 256;
+    bool darkened = false;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const int red = pixel(WINDOW_CENTRE).r;
+            EXPECT_LE(red, last + 2); // never brightens again
+            darkened = darkened || (red > 30 && red < 200);
+            last = red;
+            return red < 8;
+        },
+        10.0));
+    EXPECT_TRUE(darkened) << "the fade passes through partial brightness";
+}
+
+TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
+    const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
+    const glm::vec2 target_on_screen = initial_screen_position(target);
+    ASSERT_GT(glm::distance(target_on_screen, WINDOW_CENTRE), 30.0f);
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 0, 1, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
+
+    update_point(slot, target.x, target.y, target.z);
+    ASSERT_TRUE(wait_for_pixel(target_on_screen, is_green));
+    EXPECT_TRUE(is_black(pixel(WINDOW_CENTRE)));
+}
+
+// The drawn state of one slot, read under the table lock.
+struct drawn_t {
+    glm::vec3 translation;
+    float alpha;
+    double age; // clock time since the stamp when read; the frame drew earlier
+    bool built;
+};
+
+drawn_t read_drawn(uint64_t slot) {
+    lock_acquire(point_lock);
+    const point_t& point = point_table[slot_index(slot)];
+    const drawn_t drawn{glm::vec3(point.body.model[3]), point.body.color.a,
+                        now_seconds() - point.stamp, point.built};
+    lock_release(point_lock);
+    return drawn;
+}
+
+TEST_F(LiveView, AMoveGlidesInAStraightLineAndFadesFromTheSameStamp) {
+    const glm::vec3 from = orbit_centre();
+    const glm::vec3 to = from + glm::vec3(300, -60, 120);
+    const uint64_t slot = create_point(from.x, from.y, from.z);
+    ASSERT_TRUE(wait_until([&] { return read_drawn(slot).built; }, 10.0));
+    ASSERT_TRUE(wait_until([&] { return read_drawn(slot).translation == from; }, 10.0));
+
+    // With a lifetime equal to the glide time, the alpha and the glide share
+    // one parameter: alpha = 1 - t in every frame, whenever it was drawn.
+    set_lifetime(slot, 0.05f);
+    update_point(slot, to.x, to.y, to.z);
+    bool arrived = false;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const drawn_t drawn = read_drawn(slot);
+            const float t =
+                glm::dot(drawn.translation - from, to - from) / glm::dot(to - from, to - from);
+            const glm::vec3 on_line = from + t * (to - from);
+            EXPECT_LT(glm::distance(drawn.translation, on_line), 1e-2f) << "off the straight line";
+            EXPECT_GE(t, -1e-6f);
+            EXPECT_LE(t, 1.0f + 1e-6f);
+            if (t > 1e-6f && t < 1.0f - 1e-6f) {
+                EXPECT_NEAR(drawn.alpha, 1.0f - t, 1e-4f);
+                EXPECT_LE(t * 0.05, drawn.age + 1e-6) << "drawn ahead of the clock";
+            }
+            if (drawn.translation == to) {
+                EXPECT_GE(drawn.age, 0.05) << "arrived before 0.05 s";
+                EXPECT_EQ(drawn.alpha, 0.0f);
+                arrived = true;
+            }
+            return arrived;
+        },
+        10.0));
+}
+
+TEST_F(LiveView, ABusyLockGivesFramesWithoutPointsThatComeBack) {
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    lock_acquire(point_lock);
+    const bool hidden = wait_for_pixel(WINDOW_CENTRE, is_black, 10.0);
+    lock_release(point_lock);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+}
+
+TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    // Zoom in, so the sphere grows; the next run starts from the initial view.
+    const int before = red_pixels(grab());
+    ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window_id) +
+                      " 400 300 click --repeat 40 --delay 5 4"),
+              0);
+    ASSERT_TRUE(wait_until([&] { return red_pixels(grab()) > 2 * before; }, 10.0));
+
+    stop_view();
+    EXPECT_EQ(x11_find_window(x11, "Skyvane"), 0u);
+    start_view();
+    const uint64_t again = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(again, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    const int after = red_pixels(grab());
+    EXPECT_NEAR(after, before, before / 4 + 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveView, RightDragOrbitsAboutTheCentre) {
+    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
+    const glm::vec2 beside_on_screen = initial_screen_position(beside);
+    const uint64_t centre = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    const uint64_t other = create_point(beside.x, beside.y, beside.z);
+    set_color(centre, 1, 0, 0);
+    set_color(other, 0, 1, 0);
+    ASSERT_TRUE(wait_for_pixel(beside_on_screen, is_green));
+
+    const std::string id = std::to_string(window_id);
+    ASSERT_EQ(xdotool("mousemove --window " + id +
+                      " 300 300 sleep 0.1 mousedown 3 sleep 0.1 "
+                      "mousemove --window " +
+                      id + " 360 300 sleep 0.1 mousemove --window " + id +
+                      " 420 300 sleep 0.1 mouseup 3"),
+              0);
+    EXPECT_TRUE(wait_for_pixel(beside_on_screen, is_black));
+    EXPECT_TRUE(is_red(pixel(WINDOW_CENTRE))) << "the orbit centre stays in place";
+}
+
+TEST_F(LiveView, MiddleDragPansTheScene) {
+    const uint64_t centre = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(centre, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    const std::string id = std::to_string(window_id);
+    ASSERT_EQ(xdotool("mousemove --window " + id +
+                      " 300 300 sleep 0.1 mousedown 2 sleep 0.1 "
+                      "mousemove --window " +
+                      id + " 330 300 sleep 0.1 mousemove --window " + id +
+                      " 360 300 sleep 0.1 mouseup 2"),
+              0);
+    // The scene follows the cursor: 60 cursor units to the right.
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const window_image_t image = grab();
+            for (int x = 420; x < 520; ++x)
+                if (is_red(image.at(x, 300)))
+                    return true;
+            return false;
+        },
+        10.0));
+}
+
+TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
+    ASSERT_TRUE(x11_request_close(x11, window_id));
+    ASSERT_TRUE(wait_until([&] { return x11_find_window(x11, "Skyvane") == 0; }, 10.0));
+    ::testing::internal::CaptureStdout();
+    const bool restarted = start(800, 600);
+    fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Already running! Call stop before calling stop again\n");
+    EXPECT_FALSE(restarted);
+    EXPECT_TRUE(stop()); // the thread has ended: no wait
+    started = false;
+    start_view();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveView, AReusedSlotTakesBackItsGlObjects) {
+    uint32_t first[3] = {};
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+        ASSERT_EQ(slot, 0u) << "the cursor hands the cleared slot out again";
+        set_color(slot, 1, 0, 0);
+        ASSERT_TRUE(wait_until([&] { return read_drawn(slot).built; }, 10.0));
+        lock_acquire(point_lock);
+        const body_t body = point_table[0].body;
+        lock_release(point_lock);
+        if (cycle == 0) {
+            first[0] = body.vao, first[1] = body.vbo, first[2] = body.ebo;
+            ASSERT_NE(first[0], 0u);
+        }
+        EXPECT_EQ(body.vao, first[0]);
+        EXPECT_EQ(body.vbo, first[1]);
+        EXPECT_EQ(body.ebo, first[2]);
+        EXPECT_GT(body.mesh.index_count, 0);
+        EXPECT_EQ(body.scale, 1.0f);
+        clear_point(slot);
+    }
+    // The reused body still draws.
+    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    set_color(slot, 1, 0, 0);
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch directory holding the library's three files, from which the
+// probe host runs, so each case can break one of them.
+class StartupOutput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("skyvane-startup-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* name : {"vertex.glsl", "fragment.glsl", "Icosphere.obj"})
+            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / name, dir / name);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+
+    // Everything the probe prints on standard output.
+    std::string run(int width, int height, double seconds) {
+        const std::string command = "cd '" + dir.string() + "' && '" SKYVANE_PROBE_PATH "' " +
+                                    std::to_string(width) + " " + std::to_string(height) + " " +
+                                    std::to_string(seconds);
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+        return out;
+    }
+
+    fs::path dir;
+};
+
+const std::string GL_LINES = "Open GL Vendor: [^\n]+\n"
+                             "Open GL Renderer: [^\n]+\n"
+                             "Open GL Version: [^\n]+\n"
+                             "Open GL Shader Language Version: [^\n]+\n";
+
+const std::string DEBUG_BLOCKS = "(Message: [^\n]*\nSource: [^\n]*\nType: [^\n]*\nID: -?[0-9]+\n"
+                                 "Severity: [^\n]*\n\n)*";
+
+bool matches(const std::string& text, const std::string& pattern) {
+    return std::regex_match(text, std::regex(pattern));
+}
+
+TEST_F(StartupOutput, AGoodStartPrintsTheFourGlLinesAndNothingElse) {
+    const std::string out = run(800, 600, 0.5);
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "stop: 1\n")) << out;
+}
+
+TEST_F(StartupOutput, AMissingVertexShaderPrintsOnlyTheRenderThreadsLine) {
+    fs::remove(dir / "vertex.glsl");
+    const std::string out = run(800, 600, 0.5);
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "Failed to compile shaders\nstop: 1\n"))
+        << out;
+}
+
+TEST_F(StartupOutput, ASyntaxErrorPrintsThePathAndTheCompilerLog) {
+    write("fragment.glsl", "#version 430 core\nout vec4 frag;\nvoid main() { frag = ; }\n");
+    const std::string out = run(800, 600, 0.5);
+    // The compiler's own debug message may come first.
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + DEBUG_BLOCKS +
+                                 "Error compiling shader fragment.glsl\n"
+                                 "Error msg: [\\s\\S]+\nFailed to compile shaders\nstop: 1\n"))
+        << out;
+}
+
+TEST_F(StartupOutput, AZeroWidthWindowFailsWithBothWindowLines) {
+    const std::string out = run(0, 600, 0.5);
+    EXPECT_EQ(out, "start: 1\nFailed to create GLFW window\nFailed to initialize glfw window\n"
+                   "stop: 1\n");
+}
+
+TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
+    // A colour uniform of the wrong type makes every draw raise an API error.
+    write("fragment.glsl", "#version 430 core\nuniform vec3 color;\nout vec4 frag;\n"
+                           "void main() { frag = vec4(color, 1.0); }\n");
+    const std::string out = run(800, 600, 0.5);
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nMessage: [^\n]+\nSource: API\nType: Error\n"
+                                                  "ID: -?[0-9]+\nSeverity: High\n\n")))
+        << out.substr(0, 2000);
+}
+
+TEST_F(StartupOutput, AMissingMeshIsReportedOnceAndTheViewRunsOn) {
+    fs::remove(dir / "Icosphere.obj");
+    const std::string out = run(800, 600, 1.5);
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES +
+                                 "Failed to read Icosphere.obj; points are not drawn until it "
+                                 "can be read.\nstop: 1\n"))
+        << out;
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "support/x11_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <thread>
+
+struct x11_session_t {
+    Display* display;
+};
+
+int window_image_t::count(const std::function<bool(rgb_t)>& predicate) const {
+    int n = 0;
+    for (const rgb_t& pixel : pixels)
+        n += predicate(pixel) ? 1 : 0;
+    return n;
+}
+
+x11_session_t* x11_connect() {
+    Display* display = XOpenDisplay(nullptr);
+    return display == nullptr ? nullptr : new x11_session_t{display};
+}
+
+void x11_disconnect(x11_session_t* session) {
+    if (session == nullptr)
+        return;
+    XCloseDisplay(session->display);
+    delete session;
+}
+
+namespace {
+
+unsigned long find_in(Display* display, Window parent, const std::string& title) {
+    Window root_return, parent_return;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root_return, &parent_return, &children, &count) == 0)
+        return 0;
+    unsigned long found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+        if (found == 0)
+            found = find_in(display, children[i], title);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+unsigned long x11_find_window(x11_session_t* session, const std::string& title) {
+    return find_in(session->display, DefaultRootWindow(session->display), title);
+}
+
+bool x11_grab(x11_session_t* session, unsigned long window, window_image_t& image) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(session->display, window, &attributes) == 0)
+        return false;
+    XImage* raw = XGetImage(session->display, window, 0, 0, attributes.width, attributes.height,
+                            AllPlanes, ZPixmap);
+    if (raw == nullptr)
+        return false;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(raw, x, y);
+            image.pixels[static_cast<size_t>(y) * image.width + x] =
+                rgb_t{static_cast<int>((pixel & raw->red_mask) >> 16),
+                      static_cast<int>((pixel & raw->green_mask) >> 8),
+                      static_cast<int>(pixel & raw->blue_mask)};
+        }
+    XDestroyImage(raw);
+    return true;
+}
+
+bool x11_request_close(x11_session_t* session, unsigned long window) {
+    Display* display = session->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}
+
+bool wait_until(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
