@@ -59,3 +59,20 @@ fuzz: deps-sanitizers
 	$(ASAN_ENV) build-fuzz/fuzz/parse_obj_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-max_len=16384 -dict=fuzz/obj.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
 		build-fuzz/corpus fuzz/corpus
+
+# Windows: skyvane.dll cross-built with mingw-w64; its tests run under Wine on
+# a virtual display, in a Wine prefix kept in the build folder.
+WINDOWS_BUILD := build-windows
+
+.PHONY: deps-windows windows test-windows
+
+deps-windows:
+	@scripts/install-deps.sh windows
+
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows
+	scripts/with-display.sh ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)

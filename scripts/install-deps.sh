@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, or says which are missing.
-# Usage: scripts/install-deps.sh [group...]   (groups: base; more are added per target)
+# Usage: scripts/install-deps.sh [group...]   (groups: base, windows; more are added per target)
 set -euo pipefail
 
 packages_for() {
@@ -10,6 +10,13 @@ packages_for() {
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool \
             libgl1-mesa-dri libglx-mesa0 binutils \
             libx11-dev imagemagick
+        ;;
+    windows)
+        # The posix thread flavour of mingw-w64: std::thread needs it. Wine draws
+        # GL through the host's Mesa on the virtual display.
+        echo cmake make python3 python3-glad libglm-dev googletest dpkg-dev \
+            gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+            wine64 libgl1 libgl1-mesa-dri libglx-mesa0 xvfb xauth
         ;;
     sanitizers)
         # make asan, make tsan, make fuzz: clang with its sanitizer and libFuzzer
@@ -35,15 +42,21 @@ for group in "${groups[@]}"; do
     done
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Install them with:"
+        echo "  sudo apt-get install -y ${missing[*]}"
+        exit 1
+    fi
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Install them with:"
-    echo "  sudo apt-get install -y ${missing[*]}"
-    exit 1
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+for group in "${groups[@]}"; do
+    if [ "$group" = windows ]; then
+        "$(dirname "$0")/fetch-glfw-source.sh"
+    fi
+done

@@ -44,6 +44,22 @@ TEST(Thread, WaitTimesOutOnALiveThreadAndSucceedsOnceItEnds) {
     thread_release(thread);
 }
 
+// A wait that gives up must have waited: stop relies on the full timeout to
+// let a render thread finish its last frame.
+TEST(Thread, WaitThatTimesOutLastsItsTimeout) {
+    release_worker = false;
+    thread_t* thread = thread_create(wait_for_release, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(thread_wait(thread, 200));
+    const auto waited = std::chrono::steady_clock::now() - before;
+    // Windows may end a wait up to one scheduler tick (15.6 ms) early.
+    EXPECT_GE(waited, std::chrono::milliseconds(200 - 16));
+    release_worker = true;
+    EXPECT_TRUE(thread_wait(thread, 5000));
+    thread_release(thread);
+}
+
 TEST(Thread, WaitOnNoThreadFails) {
     EXPECT_FALSE(thread_wait(nullptr, 0));
 }
@@ -71,6 +87,25 @@ TEST(Counter, IsMonotonicAndAgreesAcrossThreads) {
     ASSERT_TRUE(counter_read(third));
     EXPECT_LE(first, second);
     EXPECT_LE(second, third);
+}
+
+// Ticks over the frequency are seconds, also between a reading on one thread
+// and one on another.
+TEST(Counter, TicksOverFrequencyAreSecondsAcrossThreads) {
+    int64_t frequency = 0;
+    ASSERT_TRUE(counter_frequency_read(frequency));
+    const auto wall_before = std::chrono::steady_clock::now();
+    int64_t here = 0, there = 0;
+    ASSERT_TRUE(counter_read(here));
+    std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        counter_read(there);
+    }).join();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    const double counted = static_cast<double>(there - here) / static_cast<double>(frequency);
+    EXPECT_GE(counted, 0.2 - 0.016);
+    EXPECT_LE(counted, wall + 1e-3);
 }
 
 } // namespace

@@ -107,3 +107,20 @@ TEST_F(StartupOutput, AMissingMeshIsReportedOnceAndTheViewRunsOn) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the host does last, the render thread must be gone before the
+// library's data is: the process ends cleanly.
+class HostLeavesItRunning : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HostLeavesItRunning, TheProcessEndsCleanly) {
+    const std::string command = "'" SKYVANE_UNLOAD_HOST_PATH "' '" SKYVANE_LIBRARY_PATH "' " +
+                                std::string(GetParam()) + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostLeavesItRunning, ::testing::Values("exit", "unload"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace

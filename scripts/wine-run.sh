@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the build's own prefix, which is set up
+# on first use and kept, so later runs start at once.
+# Usage: scripts/wine-run.sh [--lf] PROGRAM.exe [argument...]
+#   --lf turns the program's CR LF line ends on standard output into LF, for
+#   readers that take lines apart themselves (CTest's test discovery).
+#   WINEPREFIX names the prefix (default build-windows/wine-prefix).
+set -euo pipefail
+: "${WINEPREFIX:=$(cd "$(dirname "$0")/.." && pwd)/build-windows/wine-prefix}"
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+# Nothing here needs .NET or an HTML engine; their installers would only ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ ! -e "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    # Tests start in parallel: one of them sets the prefix up, the rest wait.
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+        wine wineboot.exe --init >/dev/null 2>&1
+        wineserver --wait
+    fi
+    exec 9>&-
+fi
+
+lf=false
+if [ "${1:-}" = --lf ]; then
+    lf=true
+    shift
+fi
+
+# The first program of a Wine session starts Wine's background processes,
+# which inherit its output and hold it open long after it ended. Files let
+# the program's output end with the program; they are handed on afterwards.
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+status=0
+wine "$@" >"$output" 2>"$errors" || status=$?
+if $lf; then
+    sed 's/\r$//' "$output"
+    sed 's/\r$//' "$errors" >&2
+else
+    cat "$output"
+    cat "$errors" >&2
+fi
+exit "$status"
