@@ -11,6 +11,14 @@
 
 namespace {
 
+// A stop during the render thread's set-up returns false; a later one ends it.
+bool stop_eventually() {
+    for (int attempt = 0; attempt < 60; ++attempt)
+        if (stop())
+            return true;
+    return false;
+}
+
 std::string captured(const std::function<void()>& action) {
     ::testing::internal::CaptureStdout();
     action();
@@ -23,7 +31,7 @@ TEST(Lifecycle, FirstPointsOfTheProcessAreNumberedFromZero) {
     EXPECT_EQ(create_point(0, 0, 0), 0u);
     EXPECT_EQ(create_point(0, 0, 0), 1u);
     EXPECT_EQ(create_point(0, 0, 0), 2u);
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
 }
 
 TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
@@ -39,14 +47,14 @@ TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
     lock_acquire(point_lock);
     EXPECT_FALSE(point_table[slot].free);
     lock_release(point_lock);
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
 }
 
 TEST(Lifecycle, RestartFreesEverySlotAndNumberingContinues) {
     ASSERT_TRUE(start(320, 240));
     for (int i = 0; i < 5; ++i)
         create_point(0, 0, 0);
-    ASSERT_TRUE(stop());
+    ASSERT_TRUE(stop_eventually());
     EXPECT_FALSE(running);
     ASSERT_TRUE(start(320, 240));
     lock_acquire(point_lock);
@@ -55,13 +63,13 @@ TEST(Lifecycle, RestartFreesEverySlotAndNumberingContinues) {
     lock_release(point_lock);
     EXPECT_EQ(create_point(0, 0, 0), 4u); // the cursor stood on the last slot handed out
     EXPECT_EQ(create_point(0, 0, 0), 5u);
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
 }
 
 TEST(Lifecycle, StopEndsTheThreadAndResetsTheRun) {
     ASSERT_TRUE(start(320, 240));
     EXPECT_TRUE(running);
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
     EXPECT_FALSE(running);
     EXPECT_TRUE(stop_requested);
     EXPECT_EQ(render_thread, nullptr);
@@ -72,26 +80,26 @@ TEST(Lifecycle, StopWithoutStartLeavesTheLibraryIdle) {
     EXPECT_EQ(printed, "");
     EXPECT_FALSE(running);
     ASSERT_TRUE(start(320, 240));
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
 }
 
 TEST(Lifecycle, SecondStopReturnsTrueAndDeletesNothing) {
     ASSERT_TRUE(start(320, 240));
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
     EXPECT_TRUE(stop());
     EXPECT_FALSE(running);
     // The lock is still usable.
     lock_acquire(point_lock);
     lock_release(point_lock);
     ASSERT_TRUE(start(320, 240));
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
 }
 
 TEST(Lifecycle, PointCallsOutsideARunAreSafe) {
     // Before the first start and after stop the lock still exists.
     set_color(5, 1, 0, 0);
     ASSERT_TRUE(start(320, 240));
-    ASSERT_TRUE(stop());
+    ASSERT_TRUE(stop_eventually());
     update_point(5, 1, 1, 1);
     set_scale(5, 2);
     clear_point(5);
@@ -101,7 +109,7 @@ TEST(Lifecycle, ManyCyclesStayConsistent) {
     for (int cycle = 0; cycle < 20; ++cycle) {
         ASSERT_TRUE(start(320, 240)) << cycle;
         create_point(cycle, 0, 0);
-        ASSERT_TRUE(stop()) << cycle;
+        ASSERT_TRUE(stop_eventually()) << cycle;
     }
 }
 
@@ -118,7 +126,7 @@ TEST(Clock, ReadingsOnTwoThreadsShareOneScale) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
     EXPECT_GT(there - here, 0.19);
     EXPECT_LE(there - here, wall + 1e-3);
-    EXPECT_TRUE(stop());
+    EXPECT_TRUE(stop_eventually());
 }
 
 } // namespace

@@ -191,7 +191,9 @@ TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
               0);
     ASSERT_TRUE(wait_until([&] { return red_pixels(grab()) > 2 * before; }, 10.0));
 
-    stop_view();
+    // The loop is running, so the thread ends within stop's wait.
+    ASSERT_TRUE(stop());
+    started = false;
     EXPECT_EQ(x11_find_window(x11, "Skyvane"), 0u);
     start_view();
     const uint64_t again = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
