@@ -10,8 +10,13 @@ namespace {
 
 // Where the library's initial view looks.
 constexpr demo_vec3_t VIEW_CENTRE{-182.2, 787.72, 817.17};
+// The initial view's right, up and backward axes in the world, so that the
+// butterfly faces the camera.
+constexpr demo_vec3_t VIEW_RIGHT{0.2451, 0.0, -0.9695};
+constexpr demo_vec3_t VIEW_UP{-0.7232, 0.666, -0.1828};
+constexpr demo_vec3_t VIEW_BACK{0.6457, 0.746, 0.1632};
 // World units per attractor unit: the butterfly then fills the initial view.
-constexpr double WORLD_PER_UNIT = 26.0;
+constexpr double WORLD_PER_UNIT = 40.0;
 
 constexpr double SIGMA = 10.0;
 constexpr double RHO = 28.0;
@@ -64,10 +69,14 @@ double speed_of(const demo_vec3_t& p) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-// The attractor's z axis (its axis of symmetry) becomes the world's y.
+// The attractor's x spreads its two wings across the view, and its z (the
+// axis of symmetry) points up.
 demo_vec3_t to_world(const demo_vec3_t& p) {
-    return {VIEW_CENTRE.x + p.x * WORLD_PER_UNIT, VIEW_CENTRE.y + (p.z - RHO + 1) * WORLD_PER_UNIT,
-            VIEW_CENTRE.z + p.y * WORLD_PER_UNIT};
+    demo_vec3_t w = VIEW_CENTRE;
+    w = add_scaled(w, VIEW_RIGHT, p.x * WORLD_PER_UNIT);
+    w = add_scaled(w, VIEW_UP, (p.z - RHO + 3) * WORLD_PER_UNIT);
+    w = add_scaled(w, VIEW_BACK, p.y * WORLD_PER_UNIT);
+    return w;
 }
 
 uint64_t create_at(const demo_vec3_t& p) {
@@ -95,26 +104,30 @@ void color_by_speed(uint64_t slot, double speed) {
               RAMP[i][2] + (RAMP[i + 1][2] - RAMP[i][2]) * f);
 }
 
-// A start near one of the two lobes; the flow spreads it over the attractor.
-demo_vec3_t random_start(std::mt19937& random) {
-    std::uniform_real_distribution<double> jitter(-3.0, 3.0);
-    const double lobe = std::sqrt(BETA * (RHO - 1));
-    const double side = random() % 2 == 0 ? 1.0 : -1.0;
-    return {side * lobe + jitter(random), side * lobe + jitter(random), RHO - 1 + jitter(random)};
+// Places along one long run of the flow, once it has settled onto the
+// attractor: starts drawn from them cover both wings at once.
+std::vector<demo_vec3_t> trace_attractor() {
+    demo_vec3_t p{1.0, 1.0, 1.0};
+    for (int i = 0; i < 2000; ++i)
+        p = lorenz_step(p, 0.005);
+    std::vector<demo_vec3_t> samples(20000);
+    for (demo_vec3_t& sample : samples) {
+        p = lorenz_step(p, 0.005);
+        sample = p;
+    }
+    return samples;
 }
 
-// Lets a start run along the flow so that the points begin on the attractor
-// instead of in a clump.
-demo_vec3_t settle(demo_vec3_t p, std::mt19937& random) {
-    const int steps = 50 + static_cast<int>(random() % 400);
-    for (int i = 0; i < steps; ++i)
-        p = lorenz_step(p, 0.01);
-    return p;
+demo_vec3_t random_start(demo_scene_t& scene) {
+    std::uniform_int_distribution<size_t> pick(0, scene.attractor.size() - 1);
+    std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+    const demo_vec3_t p = scene.attractor[pick(scene.random)];
+    return {p.x + jitter(scene.random), p.y + jitter(scene.random), p.z + jitter(scene.random)};
 }
 
-void rebirth(swarm_point_t& point, std::mt19937& random) {
+void rebirth(swarm_point_t& point, demo_scene_t& scene) {
     clear_point(point.slot);
-    point.state = settle(random_start(random), random);
+    point.state = random_start(scene);
     point.slot = create_at(point.state);
     point.age = 0.0;
     set_scale(point.slot, 0.0f);
@@ -141,9 +154,10 @@ void step_comet(comet_t& comet) {
 demo_scene_t create_scene(int swarm_size) {
     demo_scene_t scene{};
     scene.random.seed(20240611u);
+    scene.attractor = trace_attractor();
     for (int i = 0; i < swarm_size; ++i) {
         swarm_point_t point{};
-        point.state = settle(random_start(scene.random), scene.random);
+        point.state = random_start(scene);
         point.slot = create_at(point.state);
         // Rebirth goes round from the first point, so the first is the oldest.
         point.age = SWARM_LIFE_SECONDS * (swarm_size - i) / swarm_size;
@@ -157,7 +171,7 @@ demo_scene_t create_scene(int swarm_size) {
     };
     for (const auto& color : COMET_COLORS) {
         comet_t comet{};
-        comet.state = settle(random_start(scene.random), scene.random);
+        comet.state = random_start(scene);
         comet.slot = create_at(comet.state);
         comet.red = color[0];
         comet.green = color[1];
@@ -176,7 +190,7 @@ void step_scene(demo_scene_t& scene) {
         std::max<size_t>(1, static_cast<size_t>(std::lround(scene.swarm.size() * DEMO_TICK_SECONDS /
                                                             SWARM_LIFE_SECONDS)));
     for (size_t i = 0; i < rebirths; ++i) {
-        rebirth(scene.swarm[scene.rebirth_cursor], scene.random);
+        rebirth(scene.swarm[scene.rebirth_cursor], scene);
         scene.rebirth_cursor = (scene.rebirth_cursor + 1) % scene.swarm.size();
     }
 

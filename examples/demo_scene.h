@@ -26,6 +26,7 @@ struct comet_t {
 };
 
 struct demo_scene_t {
+    std::vector<demo_vec3_t> attractor; // places on the attractor to start from
     std::vector<swarm_point_t> swarm;
     std::vector<comet_t> comets;
     size_t rebirth_cursor;

@@ -1,0 +1,241 @@
+"""The ctypes binding, driving the real library and its window."""
+
+import ctypes
+import importlib.util
+import math
+import os
+import re
+import shutil
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import skyvane
+import xwindow
+
+LIBRARY = Path(os.environ["SKYVANE_TEST_LIBRARY"])
+BUILD_DIR = Path(os.environ["SKYVANE_TEST_BUILD_DIR"])
+HEADER = Path(os.environ["SKYVANE_TEST_SOURCE_DIR"]) / "include" / "skyvane.h"
+
+C_TYPES = {
+    "bool": ctypes.c_bool, "int32_t": ctypes.c_int32, "uint64_t": ctypes.c_uint64,
+    "float": ctypes.c_float, "void": None,
+}
+
+
+def header_prototypes():
+    """name: (argument types, result type) of every SKYVANE_API function."""
+    declarations = re.findall(r"SKYVANE_API\s+(\w+)\s+(\w+)\s*\(([^)]*)\)", HEADER.read_text())
+    prototypes = {}
+    for result, name, arguments in declarations:
+        arguments = [a.strip() for a in arguments.split(",") if a.strip() not in ("", "void")]
+        prototypes[name] = ([C_TYPES[a.split()[0]] for a in arguments], C_TYPES[result])
+    return prototypes
+
+
+class InTemporaryDirectory(unittest.TestCase):
+    """Each test starts in an empty current directory and gets its old one back."""
+
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp()).resolve()
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.addCleanup(os.chdir, os.getcwd())
+        os.chdir(self.folder)
+
+
+class Declarations(unittest.TestCase):
+    def test_every_function_of_the_header_has_its_c_types(self):
+        expected = header_prototypes()
+        self.assertEqual(len(expected), 8)
+        library = skyvane.load_library(LIBRARY)
+        for name, (arguments, result) in expected.items():
+            with self.subTest(function=name):
+                function = getattr(library, name)
+                self.assertEqual(function.argtypes, arguments)
+                self.assertIs(function.restype, result)
+
+    def test_constants_match_the_header(self):
+        text = HEADER.read_text()
+        self.assertIn(f"#define SKYVANE_CAPACITY {skyvane.CAPACITY}u", text)
+        self.assertIn("#define SKYVANE_NO_SLOT UINT64_MAX", text)
+        self.assertEqual(skyvane.NO_SLOT, 2**64 - 1)
+
+
+class Finding(InTemporaryDirectory):
+    def make_files(self, *paths):
+        for path in paths:
+            (self.folder / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.folder / path).write_text("")
+
+    def test_library_next_to_the_module_comes_before_build(self):
+        shutil.copy(skyvane.__file__, self.folder / "python.py")
+        self.make_files("python/placeholder", f"build/{skyvane.LIBRARY_NAME}")
+        shutil.move(self.folder / "python.py", self.folder / "python" / "skyvane.py")
+        spec = importlib.util.spec_from_file_location(
+            "skyvane_copy", self.folder / "python" / "skyvane.py")
+        copy = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(copy)
+        self.assertEqual(copy.find_library(), self.folder / "build" / skyvane.LIBRARY_NAME)
+        self.make_files(f"python/{skyvane.LIBRARY_NAME}")
+        self.assertEqual(copy.find_library(), self.folder / "python" / skyvane.LIBRARY_NAME)
+        shutil.rmtree(self.folder / "build")
+        (self.folder / "python" / skyvane.LIBRARY_NAME).unlink()
+        with self.assertRaises(FileNotFoundError):
+            copy.find_library()
+
+    def test_assets_are_found_beside_the_library_or_in_its_installed_tree(self):
+        self.assertEqual(skyvane.find_assets(LIBRARY), BUILD_DIR.resolve())
+        installed = [f"prefix/share/skyvane/{name}" for name in skyvane.ASSET_FILES]
+        self.make_files(f"prefix/lib/{skyvane.LIBRARY_NAME}", *installed)
+        self.assertEqual(skyvane.find_assets(self.folder / "prefix/lib" / skyvane.LIBRARY_NAME),
+                         self.folder / "prefix/share/skyvane")
+        (self.folder / installed[2]).unlink()
+        with self.assertRaises(FileNotFoundError):
+            skyvane.find_assets(self.folder / "prefix/lib" / skyvane.LIBRARY_NAME)
+
+
+class Runs(InTemporaryDirectory):
+    def plot(self, **options):
+        return skyvane.Plot(320, 240, library=LIBRARY, assets_dir=BUILD_DIR, **options)
+
+    def test_plot_runs_in_the_assets_folder_and_comes_back(self):
+        with self.plot() as plot:
+            self.assertTrue(plot.running)
+            self.assertEqual(Path.cwd(), BUILD_DIR.resolve())
+        self.assertFalse(plot.running)
+        self.assertEqual(Path.cwd(), self.folder)
+
+    def test_without_assets_dir_the_current_directory_must_hold_the_files(self):
+        plot = skyvane.Plot(320, 240, library=LIBRARY)
+        with self.assertRaises(FileNotFoundError) as raised:
+            plot.start()
+        for name in skyvane.ASSET_FILES:
+            self.assertIn(name, str(raised.exception))
+        self.assertFalse(plot.running)
+        # Nothing was started: a plot with its assets starts at once.
+        with self.plot() as plot:
+            self.assertTrue(plot.running)
+        for name in skyvane.ASSET_FILES:
+            shutil.copy(BUILD_DIR / name, self.folder)
+        with skyvane.Plot(320, 240, library=LIBRARY) as plot:
+            self.assertEqual(Path.cwd(), self.folder)
+
+    def test_second_plot_is_refused_while_the_first_runs(self):
+        with self.plot() as first:
+            point = first.point(1.0, 2.0, 3.0)
+            with self.assertRaises(RuntimeError):
+                self.plot().start()
+            self.assertEqual(Path.cwd(), BUILD_DIR.resolve())
+            point.move(4.0, 5.0, 6.0)
+        self.assertEqual(Path.cwd(), self.folder)
+
+    def test_stop_is_harmless_twice_and_start_works_again(self):
+        plot = self.plot()
+        plot.start()
+        plot.stop()
+        plot.stop()
+        with plot:
+            self.assertTrue(plot.running)
+
+    def test_point_methods_chain_and_clear_gives_the_slot_back(self):
+        with self.plot() as plot:
+            point = plot.point(0.0, 0.0, 0.0)
+            same = point.color(1.0, 0.5, 0.0).scale(2.0).lifetime(math.inf).move(1.0, 1.0, 1.0)
+            self.assertIs(same, point)
+            self.assertIsInstance(point.slot, int)
+            point.clear()
+            self.assertEqual(plot.point(0.0, 0.0, 0.0).slot, point.slot)
+
+    def test_create_point_returns_the_full_64_bit_slot(self):
+        with self.plot() as plot:
+            create = plot.library.create_point
+            slots = [create(0.0, 0.0, 0.0) for _ in range(skyvane.CAPACITY)]
+            self.assertEqual(sorted(slots), list(range(skyvane.CAPACITY)))
+            # A 32-bit or signed result would read 4294967295 or -1 here.
+            self.assertEqual(create(0.0, 0.0, 0.0), 2**64 - 1)
+            with self.assertRaises(skyvane.TableFullError):
+                plot.point(0.0, 0.0, 0.0)
+            plot.library.clear_point(slots[7])
+            self.assertEqual(plot.point(0.0, 0.0, 0.0).slot, slots[7])
+            for slot in slots:
+                plot.library.clear_point(slot)
+
+
+# Where the library's initial view looks, and that view's rightward axis.
+VIEW_CENTRE = (-182.2, 787.72, 817.17)
+VIEW_RIGHT = (0.2451, 0.0, -0.9695)
+WIDTH, HEIGHT = 320, 240
+
+
+# The sphere is shaded, so its rim is darker than its middle: the hue counts.
+def redish(r, g, b):
+    return r > 30 and 3 * g < r and 3 * b < r
+
+
+def greenish(r, g, b):
+    return g > 30 and 3 * r < g and 3 * b < g
+
+
+class Picture(InTemporaryDirectory):
+    """What the binding's calls put in the window."""
+
+    def setUp(self):
+        super().setUp()
+        self.plot = skyvane.Plot(WIDTH, HEIGHT, library=LIBRARY, assets_dir=BUILD_DIR).start()
+        self.addCleanup(self.plot.stop)
+        self.window = xwindow.find_window(os.getpid())
+
+    def settled(self):
+        """The picture once the last calls have been drawn."""
+        time.sleep(0.4)
+        return xwindow.grab(self.window, WIDTH, HEIGHT)
+
+    def right_of_centre(self, units):
+        return tuple(c + units * r for c, r in zip(VIEW_CENTRE, VIEW_RIGHT))
+
+    def test_a_point_is_drawn_moved_recoloured_and_faded(self):
+        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)
+        picture = self.settled()
+        self.assertTrue(redish(*picture.at(WIDTH // 2, HEIGHT // 2)), picture.at(160, 120))
+        self.assertEqual(picture.count(redish), picture.lit())
+
+        # 300 world units are 32 pixels at this window's height.
+        point.move(*self.right_of_centre(300.0))
+        picture = self.settled()
+        self.assertEqual(picture.at(WIDTH // 2, HEIGHT // 2), (0, 0, 0))
+        self.assertTrue(redish(*picture.at(WIDTH // 2 + 32, HEIGHT // 2)))
+
+        point.color(0.1, 1.0, 0.1)
+        picture = self.settled()
+        self.assertTrue(greenish(*picture.at(WIDTH // 2 + 32, HEIGHT // 2)))
+        self.assertEqual(picture.count(redish), 0)
+
+        point.lifetime(0.0)
+        self.assertEqual(self.settled().lit(), 0)
+
+    def test_the_largest_64_bit_name_of_a_slot_moves_its_point(self):
+        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)
+        alias = point.slot + skyvane.CAPACITY * ((2**64 - 1 - point.slot) // skyvane.CAPACITY)
+        self.assertGreater(alias, 2**63)
+        self.plot.library.update_point(alias, *self.right_of_centre(-300.0))
+        picture = self.settled()
+        self.assertEqual(picture.at(WIDTH // 2, HEIGHT // 2), (0, 0, 0))
+        self.assertTrue(redish(*picture.at(WIDTH // 2 - 32, HEIGHT // 2)))
+
+    def test_a_bigger_scale_covers_more_pixels(self):
+        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(2.0)
+        small = self.settled().count(redish)
+        point.scale(6.0)
+        large = self.settled().count(redish)
+        # Area grows with the square of the scale.
+        self.assertGreater(small, 0)
+        self.assertGreater(large, 6 * small)
+
+    def test_a_cleared_point_leaves_the_window(self):
+        self.plot.point(*VIEW_CENTRE).scale(4.0).clear()
+        self.assertEqual(self.settled().lit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
