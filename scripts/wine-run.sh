@@ -11,14 +11,19 @@ export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 # Nothing here needs .NET or an HTML engine; their installers would only ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
+ready="$WINEPREFIX/.set-up"
+if [ ! -e "$ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     # Tests start in parallel: one of them sets the prefix up, the rest wait.
     exec 9>"$WINEPREFIX.lock"
     flock 9
-    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+    if [ ! -e "$ready" ]; then
         wine wineboot.exe --init >/dev/null 2>&1
+        # The virtual display has no window manager, and Wine waits two
+        # seconds for one whenever it hides or destroys a managed window.
+        wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         wineserver --wait
+        touch "$ready"
     fi
     exec 9>&-
 fi

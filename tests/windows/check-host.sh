@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs the Windows host under Wine in the current directory (which holds
+# skyvane.dll and the assets) and checks what it printed: its own lines in
+# order, the four GL lines of each run, and no failure line of the library.
+# Usage: tests/windows/check-host.sh HOST.exe
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+
+status=0
+"$here/../../scripts/wine-run.sh" --lf "$1" >"$output" || status=$?
+cat "$output"
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+[ "$status" -eq 0 ] || fail "the host exited with $status"
+
+expected='host: loaded skyvane.dll
+host: start(640, 480) = true
+host: window open
+host: create_point(0, 0, 0) = 0
+host: create_point(400, 0, 0) = 1
+host: create_point(0, 400, 0) = 2
+host: update_point(0, 0, 0, 400)
+host: set_color(1, 1, 0, 0)
+host: set_scale(2, 3)
+host: set_lifetime(1, 0.25)
+host: clear_point(2)
+host: create_point(-400, 0, 0) = 2
+host: clear_point(0)
+host: create_point(0, -400, 0) = 3
+host: stop() = true
+host: window closed
+host: start(640, 480) = true
+host: window open
+host: create_point(0, 0, 0) = 3
+host: create_point(200, 200, 200) = 4
+host: stop() = true
+host: window closed'
+actual=$(grep '^host: ' "$output" || true)
+if [ "$actual" != "$expected" ]; then
+    fail "the host's lines differ from the script:"
+    diff <(echo "$expected") <(echo "$actual") || true
+fi
+
+# Each of the two runs describes its GL implementation once.
+for label in 'Open GL Vendor' 'Open GL Renderer' 'Open GL Version' 'Open GL Shader Language Version'; do
+    count=$(grep -c "^$label: ." "$output" || true)
+    [ "$count" -eq 2 ] || fail "\"$label: ...\" printed $count times, not 2"
+done
+while read -r version; do
+    if ! [[ "$version" =~ ^([0-9]+)\.([0-9]+) ]] ||
+        [ $((BASH_REMATCH[1] * 100 + BASH_REMATCH[2])) -lt 403 ]; then
+        fail "the context is not OpenGL 4.3 or later: $version"
+    fi
+done < <(sed -n 's/^Open GL Version: //p' "$output")
+
+if grep -E '^(Failed to|Error |Already running|Obj file appears|Type: Error$|Assertion failed)' "$output"; then
+    fail "the library reported a failure"
+fi
+
+[ "$failures" -eq 0 ]
