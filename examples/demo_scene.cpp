@@ -69,13 +69,16 @@ double speed_of(const demo_vec3_t& p) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-// The attractor's x spreads its two wings across the view, and its z (the
+// The two wings lie side by side along the attractor's x = y diagonal, which
+// goes across the view; the thin x = -y direction goes into it and z (the
 // axis of symmetry) points up.
 demo_vec3_t to_world(const demo_vec3_t& p) {
+    const double across = (p.x + p.y) / std::sqrt(2.0);
+    const double depth = (p.y - p.x) / std::sqrt(2.0);
     demo_vec3_t w = VIEW_CENTRE;
-    w = add_scaled(w, VIEW_RIGHT, p.x * WORLD_PER_UNIT);
+    w = add_scaled(w, VIEW_RIGHT, across * WORLD_PER_UNIT);
     w = add_scaled(w, VIEW_UP, (p.z - RHO + 3) * WORLD_PER_UNIT);
-    w = add_scaled(w, VIEW_BACK, p.y * WORLD_PER_UNIT);
+    w = add_scaled(w, VIEW_BACK, depth * WORLD_PER_UNIT);
     return w;
 }
 
