@@ -35,6 +35,11 @@ ASAN_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_r
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_FILES)/tsan.supp
 
+# The preload that keeps the GL and X libraries loaded in the sanitized runs;
+# built without sanitizers, since the X server gets it too.
+keep_modules_loaded = clang -shared -fPIC -O2 -Wall -Wextra -Werror -o $(1)/keep_modules_loaded.so \
+	$(SANITIZER_FILES)/keep_modules_loaded.c -ldl
+
 .PHONY: deps-sanitizers asan tsan fuzz
 
 deps-sanitizers:
@@ -43,12 +48,16 @@ deps-sanitizers:
 asan: deps-sanitizers
 	cmake -S . -B build-asan $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=address,undefined
 	cmake --build build-asan -j $(JOBS)
-	$(ASAN_ENV) scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	$(call keep_modules_loaded,build-asan)
+	$(ASAN_ENV) LD_PRELOAD=$(CURDIR)/build-asan/keep_modules_loaded.so \
+		scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 tsan: deps-sanitizers
 	cmake -S . -B build-tsan $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
-	$(TSAN_ENV) scripts/with-display.sh ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+	$(call keep_modules_loaded,build-tsan)
+	$(TSAN_ENV) LD_PRELOAD=$(CURDIR)/build-tsan/keep_modules_loaded.so \
+		scripts/with-display.sh ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
 
 # New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/.
 fuzz: deps-sanitizers

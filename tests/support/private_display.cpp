@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ bool open_private_display(private_display_t& display, int width, int height) {
         return false;
     if (child == 0) {
         close(fds[0]);
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // a test killed by a sanitizer leaves no server behind
         execlp("Xvfb", "Xvfb", "-displayfd", displayfd.c_str(), "-screen", "0", screen.c_str(),
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
