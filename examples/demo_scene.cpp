@@ -202,8 +202,10 @@ void step_scene(demo_scene_t& scene) {
         point.age += DEMO_TICK_SECONDS;
         move_to(point.slot, point.state);
         color_by_speed(point.slot, speed_of(point.state));
-        if (point.age <= GROW_SECONDS)
-            set_scale(point.slot, static_cast<float>(SWARM_SCALE * point.age / GROW_SECONDS));
+        // One tick past the growth, so the last step lands on the full size.
+        if (point.age < GROW_SECONDS + DEMO_TICK_SECONDS)
+            set_scale(point.slot,
+                      static_cast<float>(SWARM_SCALE * std::min(1.0, point.age / GROW_SECONDS)));
     }
     for (comet_t& comet : scene.comets)
         step_comet(comet);
