@@ -118,7 +118,9 @@ int main(int argc, char** argv) {
     if (end == run_end_t::window_missing || (end == run_end_t::time_up && !window_found(watch))) {
         std::fprintf(stderr, "skyvane_demo: the Skyvane window did not open\n");
         status = 1;
-    } else if (!options.screenshot.empty()) {
+    }
+#if !defined(_WIN32)
+    else if (!options.screenshot.empty()) {
         if (save_window_png(watch, options.screenshot)) {
             std::printf("Screenshot: %s\n",
                         std::filesystem::absolute(options.screenshot).string().c_str());
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+#endif
 
     clear_scene(scene);
     if (!stop_library()) {

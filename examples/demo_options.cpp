@@ -63,6 +63,10 @@ bool parse_demo_options(int argc, char** argv, demo_options_t& options, std::str
             return false;
         }
         if (option == "--screenshot") {
+#if defined(_WIN32)
+            error = "--screenshot reads the window from an X server, which Windows lacks";
+            return false;
+#endif
             if (*value == '\0') {
                 error = "--screenshot needs a file name";
                 return false;
