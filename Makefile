@@ -85,3 +85,17 @@ windows: deps-windows
 
 test-windows: windows
 	scripts/with-display.sh ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+# Benchmarks (docs/performance.md explains the table). bench-smoke runs each
+# one once with tiny counts, only to keep them building and running.
+.PHONY: bench-build bench bench-smoke
+
+bench-build: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target skyvane_bench
+
+bench: bench-build
+	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench
+
+bench-smoke: bench-build
+	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench --smoke

@@ -1,0 +1,106 @@
+// Measures what a frame, a point call and a run of the library cost, and
+// prints one table. `--smoke` runs every benchmark with tiny counts, only to
+// show that they still build and run; its figures mean nothing.
+#include "config.h"
+#include "memory.h"
+#include "stages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
+#include <unistd.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace {
+
+// Where the library's own standard output goes while the benchmarks run: it
+// prints its GL lines at every start, which would bury the table.
+constexpr const char* LIBRARY_OUTPUT = "bench-library-output.txt";
+
+// Points fd 1 at the file and returns a stream on the original standard output.
+std::FILE* divert_library_output() {
+    std::fflush(stdout);
+    const int table_fd = dup(STDOUT_FILENO);
+    const int file_fd = open(LIBRARY_OUTPUT, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (table_fd < 0 || file_fd < 0)
+        return stdout;
+    dup2(file_fd, STDOUT_FILENO);
+    close(file_fd);
+    return fdopen(table_fd, "w");
+}
+
+// The library's lines apart from the four GL lines of each start: anything
+// here (a GL debug message, a failed build) deserves a look.
+std::string library_output_note() {
+    std::fflush(stdout);
+    std::FILE* file = std::fopen(LIBRARY_OUTPUT, "r");
+    if (file == nullptr)
+        return "unreadable";
+    int lines = 0;
+    int other = 0;
+    char line[1024];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        ++lines;
+        other += std::strncmp(line, "Open GL ", 8) != 0;
+    }
+    std::fclose(file);
+    return std::to_string(lines) + " lines in " + LIBRARY_OUTPUT + ", " + std::to_string(other) +
+           " of them not the GL information of a start";
+}
+
+// The library installs no GLFW error callback, so a window that cannot be
+// made would otherwise go unexplained.
+void report_glfw_error(int code, const char* description) {
+    std::fprintf(stderr, "bench: GLFW error 0x%x: %s\n", code, description);
+}
+
+// The host's load: the figures of a busy machine are slower and noisier.
+std::string load_average() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr)
+        return "unknown";
+    double one = 0;
+    const int read = std::fscanf(file, "%lf", &one);
+    std::fclose(file);
+    return read == 1 ? std::to_string(one).substr(0, 4) : "unknown";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double resident_at_load = resident_bytes();
+    const char* smoke_env = std::getenv("SKYVANE_BENCH_SMOKE");
+    const bool smoke = (argc > 1 && std::strcmp(argv[1], "--smoke") == 0) ||
+                       (smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0);
+    const config_t config = smoke ? smoke_config() : full_config();
+
+    glfwSetErrorCallback(report_glfw_error);
+    std::FILE* out = divert_library_output();
+    table_t table;
+    const std::string load_before = load_average();
+    cpu_set_t usable;
+    const int cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+    table.rows.push_back(row_t{"machine", "cores", "", "", "", "", "",
+                               std::to_string(cores) + " (as nproc counts)"});
+
+    bench_lifecycle(config, table, resident_at_load);
+    bench_live(config, table);
+    bench_frame_split(config, table);
+    bench_micro(config, table);
+
+    table.rows.push_back(row_t{"machine", "load average (1 min)", "", "", "", "", "",
+                               load_before + " before, " + load_average() + " after"});
+    table.rows.push_back(
+        row_t{"machine", "library output", "", "", "", "", "", library_output_note()});
+    if (smoke)
+        std::fprintf(out, "Smoke run: tiny counts, the figures mean nothing.\n");
+    print_table(table, out);
+    std::fflush(out);
+    for (const std::string& error : table.errors)
+        std::fprintf(stderr, "bench: %s\n", error.c_str());
+    return table.errors.empty() ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#include "config.h"
+
+#include "skyvane/points.h"
+
+config_t full_config() {
+    config_t c;
+    c.smoke = false;
+    c.op_levels = {0, 10000, POINT_CAPACITY};
+    c.thread_counts = {1, 2, 4};
+    c.op_seconds = 0.5;
+    c.frame_levels = {0, 1000, 10000, POINT_CAPACITY};
+    c.min_frames = 30;
+    c.min_frame_seconds = 2.0;
+    c.max_frame_seconds = 30.0;
+    c.busy_points = 10000;
+    c.busy_seconds = 3.0;
+    c.cycles = 100;
+    c.cycle_points = 1000;
+    c.memory_points = POINT_CAPACITY;
+    c.micro_min_seconds = 0.2;
+    return c;
+}
+
+config_t smoke_config() {
+    config_t c;
+    c.smoke = true;
+    c.op_levels = {0, 100};
+    c.thread_counts = {1, 2};
+    c.op_seconds = 0.01;
+    c.frame_levels = {0, 100};
+    c.min_frames = 3;
+    c.min_frame_seconds = 0.0;
+    c.max_frame_seconds = 10.0;
+    c.busy_points = 100;
+    c.busy_seconds = 0.05;
+    c.cycles = 2;
+    c.cycle_points = 10;
+    c.memory_points = 100;
+    c.micro_min_seconds = 0.001;
+    return c;
+}

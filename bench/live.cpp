@@ -1,0 +1,105 @@
+#include "probe.h"
+#include "scene.h"
+#include "skyvane.h"
+#include "skyvane/points.h"
+#include "stages.h"
+#include "stats.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string points_label(int32_t live) {
+    return format_count(live) + " points";
+}
+
+// The render thread's frames while the host leaves the table alone; returns
+// the median frame time.
+double measure_quiet_frames(const config_t& config, table_t& table, int32_t live) {
+    const uint64_t begin = frames_presented();
+    const double start = steady_seconds();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double elapsed = steady_seconds() - start;
+        const uint64_t frames = frames_presented() - begin;
+        const bool enough = frames >= config.min_frames && elapsed >= config.min_frame_seconds;
+        if (enough || elapsed >= config.max_frame_seconds || frames >= FRAME_RING_SIZE / 2)
+            break;
+    }
+    const std::vector<frame_record_t> frames = frames_between(begin, frames_presented());
+
+    std::vector<double> swaps;
+    std::vector<double> walks;
+    for (const frame_record_t& frame : frames) {
+        swaps.push_back(frame.swap_end - frame.swap_begin);
+        if (frame.locked)
+            walks.push_back(frame.lock_held);
+    }
+    const summary_t interval = summarize(frame_intervals(frames));
+    const summary_t swap = summarize(swaps);
+    const summary_t walk = summarize(walks);
+    const std::string section = "frames: library render thread";
+    const std::string label = points_label(live);
+    table.rows.push_back(row_t{section, label + ", frame", format_count(interval.count),
+                               format_rate(frames_per_second(frames), "fps"),
+                               format_seconds(interval.p50), format_seconds(interval.p99),
+                               format_seconds(interval.max), "swap to swap"});
+    table.rows.push_back(row_t{section, label + ", lock held (walk + draws)",
+                               format_count(walk.count), "", format_seconds(walk.p50),
+                               format_seconds(walk.p99), format_seconds(walk.max),
+                               "try-lock to release"});
+    table.rows.push_back(row_t{section, label + ", glfwSwapBuffers", format_count(swap.count), "",
+                               format_seconds(swap.p50), format_seconds(swap.p99),
+                               format_seconds(swap.max), ""});
+    return interval.p50;
+}
+
+bool contains(const std::vector<int32_t>& levels, int32_t live) {
+    return std::find(levels.begin(), levels.end(), live) != levels.end();
+}
+
+} // namespace
+
+void bench_live(const config_t& config, table_t& table) {
+    std::vector<int32_t> levels = config.op_levels;
+    levels.insert(levels.end(), config.frame_levels.begin(), config.frame_levels.end());
+    levels.push_back(config.busy_points);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+
+    for (const int32_t live : levels) {
+        std::fprintf(stderr, "bench: render thread over %d points\n", live);
+        if (!start(WINDOW_WIDTH, WINDOW_HEIGHT)) {
+            table.errors.push_back("start failed");
+            return;
+        }
+        const std::vector<uint64_t> slots = create_scene(live);
+        if (!wait_until_built(120.0) || !wait_for_frames(2, 60.0)) {
+            table.errors.push_back("the render thread drew no frame over " + points_label(live));
+            stop_fully();
+            return;
+        }
+
+        const double frame = measure_quiet_frames(config, table, live);
+        if (live == config.busy_points)
+            bench_busy_host(config, table, slots);
+        if (contains(config.op_levels, live)) {
+            // Each measurement spans a few frames, long walks included.
+            const double seconds = std::max(config.op_seconds, 2.5 * frame);
+            for (const int threads : config.thread_counts)
+                bench_point_ops(seconds, table, slots, live, threads);
+            // The create/clear pairs need one free slot per thread.
+            const int most =
+                *std::max_element(config.thread_counts.begin(), config.thread_counts.end());
+            const int32_t spare = std::max<int32_t>(0, live + most - POINT_CAPACITY);
+            for (int32_t i = 0; i < spare; ++i)
+                clear_point(slots[slots.size() - 1 - static_cast<size_t>(i)]);
+            for (const int threads : config.thread_counts)
+                bench_create_clear(seconds, table, live - spare, threads);
+        }
+        stop_fully();
+    }
+}

@@ -1,0 +1,34 @@
+// The benchmark stages, in the order bench_main runs them.
+#pragma once
+
+#include "config.h"
+#include "table.h"
+
+#include <cstdint>
+#include <vector>
+
+// Start to first frame, stop latency and resident memory over start/stop
+// cycles of the library's own render thread.
+void bench_lifecycle(const config_t& config, table_t& table, double resident_at_load);
+
+// One run of the library per point count: the render thread's frames with a
+// quiet host, point calls from host threads, and frames lost to a busy host.
+void bench_live(const config_t& config, table_t& table);
+
+// Point calls from `threads` host threads at once over the given live slots,
+// for `seconds` per operation.
+void bench_point_ops(double seconds, table_t& table, const std::vector<uint64_t>& slots,
+                     int32_t live, int threads);
+// create_point with clear_point of what it created, which keeps the count.
+void bench_create_clear(double seconds, table_t& table, int32_t live, int threads);
+
+// Frames while host threads stream update_point, and while one host thread
+// moves every point at 60 Hz.
+void bench_busy_host(const config_t& config, table_t& table, const std::vector<uint64_t>& slots);
+
+// A copy of the frame loop in a window of its own, timed step by step, with
+// the instanced reference drawn from the same table in the same context.
+void bench_frame_split(const config_t& config, table_t& table);
+
+// Google Benchmark cases for the CPU-side pieces, reported into the table.
+void bench_micro(const config_t& config, table_t& table);
