@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A small spiral galaxy in Skyvane, driven from Python: stars orbit the core,
-the inner ones faster, coloured from a hot white core to blue arms; a pulsing
-core and a few comets with fading trails. Runs from any folder."""
+the inner ones faster, coloured from a warm white core to blue arms, around a
+pulsing core, with a trail of short-lived sparks circling above the disc.
+Runs from any folder."""
 
 import argparse
 import math
@@ -13,8 +14,14 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "python"))
 import skyvane  # noqa: E402
 
-# Where the library's initial view looks.
+# Where the library's initial view looks, and that view's right, up and
+# backward axes in the world.
 CENTRE = (-182.2, 787.72, 817.17)
+RIGHT = (0.2451, 0.0, -0.9695)
+UP = (-0.7232, 0.666, -0.1828)
+BACK = (0.6457, 0.746, 0.1632)
+# The disc faces the view, tipped back by this angle.
+TILT = math.radians(50.0)
 TICK = 0.05  # one glide per tick
 RADIUS = 700.0
 ARMS = 2
@@ -40,8 +47,12 @@ def star_color(r):
 
 
 def world(radius, angle, height):
-    return (CENTRE[0] + radius * math.cos(angle), CENTRE[1] + height,
-            CENTRE[2] + radius * math.sin(angle))
+    across = radius * math.cos(angle)
+    along = radius * math.sin(angle)
+    up = along * math.cos(TILT) + height * math.sin(TILT)
+    back = -along * math.sin(TILT) + height * math.cos(TILT)
+    return tuple(c + across * r + up * u + back * b
+                 for c, r, u, b in zip(CENTRE, RIGHT, UP, BACK))
 
 
 def main():
