@@ -212,11 +212,12 @@ row_t summary_row(const std::string& subject, const std::vector<double>& seconds
 }
 
 void add_split_rows(table_t& table, const std::string& label, const split_samples_t& samples,
-                    const char* submit_note) {
+                    const std::string& walk_note, const char* submit_note) {
     const summary_t total = summarize(samples.total);
     table.rows.push_back(summary_row(label + ": clear + camera uniforms", samples.setup, ""));
-    table.rows.push_back(summary_row(label + ": table walk + animation", samples.walk,
-                                     "all 56,987 slots, fade and glide of the live ones"));
+    table.rows.push_back(
+        summary_row(label + ": table walk + animation", samples.walk,
+                    "all 56,987 slots, fade and glide of the live ones" + walk_note));
     table.rows.push_back(summary_row(label + ": GL submission", samples.submit, submit_note));
     table.rows.push_back(summary_row(label + ": glfwSwapBuffers", samples.swap,
                                      "waits for the rasterizer to finish the frame"));
@@ -239,7 +240,18 @@ double body_buffer_bytes(const body_t& body) {
     return static_cast<double>(vertex_bytes) + index_bytes;
 }
 
-void measure_level(const config_t& config, table_t& table, instanced_t& reference, int32_t live) {
+// Seconds one reading of the split's clock costs.
+double clock_cost() {
+    constexpr int READINGS = 100000;
+    const double begin = steady_seconds();
+    double last = begin;
+    for (int i = 0; i < READINGS; ++i)
+        last = steady_seconds();
+    return (last - begin) / READINGS;
+}
+
+void measure_level(const config_t& config, table_t& table, instanced_t& reference, int32_t live,
+                   double reading) {
     std::fprintf(stderr, "bench: frame split over %d points\n", live);
     for (point_t& point : point_table)
         point.free = true;
@@ -279,10 +291,16 @@ void measure_level(const config_t& config, table_t& table, instanced_t& referenc
                                     "the library's own frame, uninstrumented");
     library_row.rate = format_rate(1.0 / whole.mean, "fps");
     table.rows.push_back(library_row);
-    add_split_rows(table, label + ", per point", per_point,
+    // Two readings per live point time draw_body; they land in the walk.
+    const std::string readings =
+        live == 0 ? ""
+                  : ", including ~" + format_seconds(2 * reading * live) + " of clock readings";
+    add_split_rows(table, label + ", per point", per_point, readings,
                    "draw_body per point: program, 2 uniforms by name, vertex array, draw");
-    add_split_rows(table, label + ", instanced", instanced,
+    add_split_rows(table, label + ", instanced", instanced, "",
                    "one buffer upload and one glDrawElementsInstanced");
+    if (live == 0)
+        return;
 
     const double per_point_submit = summarize(per_point.submit).p50;
     const double instanced_submit = summarize(instanced.submit).p50;
@@ -294,9 +312,8 @@ void measure_level(const config_t& config, table_t& table, instanced_t& referenc
                   per_point_submit / instanced_submit, per_point_total / instanced_total);
     table.rows.push_back(
         row_t{SECTION, label + ": per point / instanced", "", "", "", "", "", ratios});
-    if (live > 0)
-        table.rows.push_back(row_t{SECTION, label + ": same picture?", "", "", "", "", "",
-                                   compare_pictures(reference)});
+    table.rows.push_back(
+        row_t{SECTION, label + ": same picture?", "", "", "", "", "", compare_pictures(reference)});
 }
 
 } // namespace
@@ -315,8 +332,9 @@ void bench_frame_split(const config_t& config, table_t& table) {
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     table.rows.push_back(row_t{SECTION, "GL renderer", "", "", "", "", "", renderer});
 
+    const double reading = clock_cost();
     for (const int32_t live : config.frame_levels)
-        measure_level(config, table, reference, live);
+        measure_level(config, table, reference, live, reading);
 
     for (const point_t& point : point_table)
         if (!point.free && point.built) {
