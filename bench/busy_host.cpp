@@ -17,7 +17,8 @@ void add_row(table_t& table, const std::string& subject, const std::vector<frame
     const lost_frames_t lost = lost_frames(frames);
     const summary_t interval = summarize(frame_intervals(frames));
     const double lost_share = lost.tried ? static_cast<double>(lost.lost) / lost.tried : 0;
-    std::string note = format_percent(lost_share) + " of frames without points, longest run " +
+    std::string note = format_percent(lost_share) + " of frames without points (" +
+                       format_percent(lost.blank_share) + " of the time), longest run " +
                        std::to_string(lost.longest_run) + " frames (" +
                        format_seconds(lost.longest_gap) + " between frames with points); " +
                        format_rate(frames_per_second(frames), "fps");

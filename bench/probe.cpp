@@ -81,9 +81,16 @@ int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
 }
 
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {
-    lost_frames_t lost{0, 0, 0, 0};
+    lost_frames_t lost{0, 0, 0, 0, 0};
     uint64_t run = 0;
     double last_drawn = 0;
+    // A frame stays on screen until the next one is presented.
+    double blank = 0;
+    for (size_t i = 0; i + 1 < frames.size(); ++i)
+        if (frames[i].tried && !frames[i].locked)
+            blank += frames[i + 1].swap_end - frames[i].swap_end;
+    if (frames.size() > 1)
+        lost.blank_share = blank / (frames.back().swap_end - frames.front().swap_end);
     for (const frame_record_t& frame : frames) {
         if (!frame.tried)
             continue;

@@ -32,6 +32,7 @@ struct lost_frames_t {
     uint64_t lost;
     uint64_t longest_run; // consecutive lost frames
     double longest_gap;   // seconds between two presented frames that had the points
+    double blank_share;   // share of the time on screen that lost frames took
 };
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames);
 
