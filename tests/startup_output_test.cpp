@@ -89,9 +89,10 @@ TEST_F(StartupOutput, AZeroWidthWindowFailsWithBothWindowLines) {
 
 TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
     // A colour uniform of the wrong type makes every draw raise an API error.
+    // The run is long enough for a slow (sanitized) build to draw frames.
     write("fragment.glsl", "#version 430 core\nuniform vec3 color;\nout vec4 frag;\n"
                            "void main() { frag = vec4(color, 1.0); }\n");
-    const std::string out = run(800, 600, 0.5);
+    const std::string out = run(800, 600, 3.0);
     EXPECT_TRUE(std::regex_search(out, std::regex("\nMessage: [^\n]+\nSource: API\nType: Error\n"
                                                   "ID: -?[0-9]+\nSeverity: High\n\n")))
         << out.substr(0, 2000);
@@ -99,7 +100,7 @@ TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
 
 TEST_F(StartupOutput, AMissingMeshIsReportedOnceAndTheViewRunsOn) {
     fs::remove(dir / "Icosphere.obj");
-    const std::string out = run(800, 600, 1.5);
+    const std::string out = run(800, 600, 3.0);
     EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES +
                                  "Failed to read Icosphere.obj; points are not drawn until it "
                                  "can be read.\nstop: 1\n"))
