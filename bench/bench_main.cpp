@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -53,9 +55,21 @@ std::string library_output_note() {
 }
 
 // The library installs no GLFW error callback, so a window that cannot be
-// made would otherwise go unexplained.
+// made would otherwise go unexplained. Render threads report here too.
+std::mutex glfw_errors_lock;
+std::vector<std::string> glfw_errors;
+
 void report_glfw_error(int code, const char* description) {
     std::fprintf(stderr, "bench: GLFW error 0x%x: %s\n", code, description);
+    const std::lock_guard<std::mutex> guard(glfw_errors_lock);
+    glfw_errors.push_back(description);
+}
+
+std::string glfw_errors_note() {
+    const std::lock_guard<std::mutex> guard(glfw_errors_lock);
+    if (glfw_errors.empty())
+        return "none";
+    return std::to_string(glfw_errors.size()) + ", the first: " + glfw_errors.front();
 }
 
 // The host's load: the figures of a busy machine are slower and noisier.
@@ -96,6 +110,7 @@ int main(int argc, char** argv) {
                                load_before + " before, " + load_average() + " after"});
     table.rows.push_back(
         row_t{"machine", "library output", "", "", "", "", "", library_output_note()});
+    table.rows.push_back(row_t{"machine", "GLFW errors", "", "", "", "", "", glfw_errors_note()});
     if (smoke)
         std::fprintf(out, "Smoke run: tiny counts, the figures mean nothing.\n");
     print_table(table, out);
