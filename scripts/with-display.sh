@@ -4,4 +4,6 @@ set -euo pipefail
 if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+# -noreset: a server that resets whenever its last client leaves refuses the
+# client that connects right then, as a library restarted in a loop does.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"
