@@ -9,7 +9,10 @@ set -euo pipefail
 : "${WINEPREFIX:=$(cd "$(dirname "$0")/.." && pwd)/build-windows/wine-prefix}"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 # Nothing here needs .NET or an HTML engine; their installers would only ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's XInput polls from a thread of its own that can outlive the DLL when
+# GLFW unloads it at terminate, and then crashes the process; GLFW does
+# without XInput, and the library uses no game controllers.
+export WINEDLLOVERRIDES="mscoree,mshtml,xinput1_1,xinput1_2,xinput1_3,xinput1_4,xinput9_1_0="
 
 ready="$WINEPREFIX/.set-up"
 if [ ! -e "$ready" ]; then
@@ -22,6 +25,10 @@ if [ ! -e "$ready" ]; then
         # The virtual display has no window manager, and Wine waits two
         # seconds for one whenever it hides or destroys a managed window.
         wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        # A crash prints its backtrace and ends the program; the crash dialog
+        # would wait for a click that never comes.
+        wine reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+            >/dev/null 2>&1
         wineserver --wait
         touch "$ready"
     fi

@@ -9,6 +9,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 /* The function types come from the header, so a changed signature breaks
  * this build instead of the call. */
@@ -60,16 +61,34 @@ static int load(HMODULE library, struct skyvane_api* api) {
            api->set_color && api->set_lifetime && api->set_scale;
 }
 
-/* Waits until a top-level window titled "Skyvane" exists (open true) or is
- * gone (open false); says which it saw. */
+static BOOL CALLBACK note_own_view(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char title[16];
+    if (process == GetCurrentProcessId() && GetWindowTextA(window, title, sizeof title) > 0 &&
+        strcmp(title, "Skyvane") == 0) {
+        *(int*)found = 1;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+/* Other programs on the desktop may show views of their own. */
+static int own_view_is_open(void) {
+    int found = 0;
+    EnumWindows(note_own_view, (LPARAM)&found);
+    return found;
+}
+
+/* Waits until this process has a top-level window titled "Skyvane" (open
+ * true) or has none (open false); says which it saw. */
 static void await_window(int open) {
     DWORD waited = 0;
-    while ((FindWindowA(NULL, "Skyvane") != NULL) != open && waited < WINDOW_WAIT_MILLISECONDS) {
+    while (own_view_is_open() != open && waited < WINDOW_WAIT_MILLISECONDS) {
         Sleep(20);
         waited += 20;
     }
-    const int is_open = FindWindowA(NULL, "Skyvane") != NULL;
-    say("window %s", is_open ? "open" : "closed");
+    say("window %s", own_view_is_open() ? "open" : "closed");
 }
 
 static uint64_t create(const struct skyvane_api* api, float x, float y, float z) {
