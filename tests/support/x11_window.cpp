@@ -16,15 +16,37 @@ int window_image_t::count(const std::function<bool(rgb_t)>& predicate) const {
     return n;
 }
 
+namespace {
+
+Display* test_display = nullptr;
+XErrorHandler next_error_handler = nullptr;
+
+// The library's window can vanish between two requests about it, when the
+// user closes it or the run ends; such a request then simply fails. Errors
+// on any other connection, the library's own, go where they went before.
+int ignore_errors_of_the_test_display(Display* display, XErrorEvent* error) {
+    if (display == test_display)
+        return 0;
+    return next_error_handler != nullptr ? next_error_handler(display, error) : 0;
+}
+
+} // namespace
+
 x11_session_t* x11_connect() {
     Display* display = XOpenDisplay(nullptr);
-    return display == nullptr ? nullptr : new x11_session_t{display};
+    if (display == nullptr)
+        return nullptr;
+    test_display = display;
+    next_error_handler = XSetErrorHandler(ignore_errors_of_the_test_display);
+    return new x11_session_t{display};
 }
 
 void x11_disconnect(x11_session_t* session) {
     if (session == nullptr)
         return;
     XCloseDisplay(session->display);
+    XSetErrorHandler(next_error_handler);
+    test_display = nullptr;
     delete session;
 }
 
