@@ -156,6 +156,10 @@ struct sequence_t {
     std::vector<call_t> calls;
 };
 
+void PrintTo(const sequence_t& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
+
 class CallSequences : public ::testing::TestWithParam<sequence_t> {};
 
 TEST_P(CallSequences, EachCallReturnsWhatItShould) {

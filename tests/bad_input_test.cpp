@@ -1,0 +1,408 @@
+// Bad input through the public functions: values that are not numbers or
+// infinite, and asset files that are missing, empty, binary, huge or subtly
+// wrong. None may crash or hang the library or corrupt its table; each has
+// the result checked here.
+#include "skyvane.h"
+#include "skyvane/lifecycle.h"
+#include "skyvane/points.h"
+#include "support/live_view.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+constexpr float INFINITE = std::numeric_limits<float>::infinity();
+const glm::vec2 WINDOW_CENTRE(400, 300);
+
+point_t read_slot(uint64_t slot) {
+    lock_acquire(point_lock);
+    const point_t point = point_table[slot_index(slot)];
+    lock_release(point_lock);
+    return point;
+}
+
+bool all_nan(glm::vec3 v) {
+    return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
+}
+
+// One bad value given to a point, and how the slot must hold it: as given.
+struct bad_value_t {
+    const char* name;
+    // Creates the point (at `where` unless the case is about the position)
+    // and gives it the bad value; returns its slot.
+    uint64_t (*apply)(glm::vec3 where);
+    bool (*stored)(const point_t& point);
+};
+
+void PrintTo(const bad_value_t& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+uint64_t placed(glm::vec3 where) {
+    const uint64_t slot = create_point(where.x, where.y, where.z);
+    set_color(slot, 0, 0, 1);
+    return slot;
+}
+
+const bad_value_t BAD_VALUES[] = {
+    {"CreatedAtNaN",
+     [](glm::vec3) { return create_point(NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER); },
+     [](const point_t& p) { return all_nan(p.to) && all_nan(p.from); }},
+    {"CreatedAtInfinity", [](glm::vec3) { return create_point(INFINITE, -INFINITE, INFINITE); },
+     [](const point_t& p) { return p.to == glm::vec3(INFINITE, -INFINITE, INFINITE); }},
+    {"MovedToNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         update_point(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return all_nan(p.to); }},
+    {"MovedToInfinity",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         update_point(slot, -INFINITE, INFINITE, -INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return p.to == glm::vec3(-INFINITE, INFINITE, -INFINITE); }},
+    {"ColourNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_color(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return all_nan(glm::vec3(p.body.color)); }},
+    {"ColourInfinite",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_color(slot, INFINITE, -INFINITE, INFINITE);
+         return slot;
+     },
+     [](const point_t& p) {
+         return glm::vec3(p.body.color) == glm::vec3(INFINITE, -INFINITE, INFINITE);
+     }},
+    {"ScaleNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_scale(slot, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return std::isnan(p.body.scale); }},
+    {"ScaleInfinite",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_scale(slot, INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return p.body.scale == INFINITE; }},
+    {"ScaleMinusInfinity",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_scale(slot, -INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return p.body.scale == -INFINITE; }},
+    {"ScaleZero",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_scale(slot, 0);
+         return slot;
+     },
+     [](const point_t& p) { return p.body.scale == 0; }},
+    {"ScaleNegative",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_scale(slot, -3);
+         return slot;
+     },
+     [](const point_t& p) { return p.body.scale == -3; }},
+    {"LifetimeNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_lifetime(slot, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return std::isnan(p.lifetime); }},
+    {"LifetimeInfinite",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_lifetime(slot, INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return p.lifetime == double(INFINITE); }},
+    {"LifetimeMinusInfinity",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_lifetime(slot, -INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return p.lifetime == -double(INFINITE); }},
+    {"LifetimeTiniest",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_lifetime(slot, std::numeric_limits<float>::denorm_min());
+         return slot;
+     },
+     [](const point_t& p) {
+         return p.lifetime == double(std::numeric_limits<float>::denorm_min());
+     }},
+    {"LifetimeLargest",
+     [](glm::vec3 where) {
+         const uint64_t slot = placed(where);
+         set_lifetime(slot, std::numeric_limits<float>::max());
+         return slot;
+     },
+     [](const point_t& p) { return p.lifetime == double(std::numeric_limits<float>::max()); }},
+};
+
+// The point with the bad value comes first in the table, so every frame
+// meets it before the good point that is then checked on screen.
+class BadValues : public LiveView, public ::testing::WithParamInterface<bad_value_t> {};
+
+TEST_P(BadValues, AreStoredAsGivenAndLaterPointsStillDraw) {
+    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
+    const uint64_t bad = GetParam().apply(beside);
+    EXPECT_TRUE(GetParam().stored(read_slot(bad)));
+    ASSERT_TRUE(wait_until([&] { return read_slot(bad).built; }, 20.0));
+
+    const uint64_t good = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    EXPECT_GT(good, bad);
+    set_color(good, 1, 0, 0);
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+
+    // Frames have passed over the bad value without changing it.
+    const point_t after = read_slot(bad);
+    EXPECT_FALSE(after.free);
+    EXPECT_TRUE(GetParam().stored(after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BadValues, ::testing::ValuesIn(BAD_VALUES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a run with a broken asset file must come to.
+enum class outcome_t {
+    setup_fails, // the render thread prints its line and ends; stop returns true
+    never_built, // the view runs on with the message printed; no point is built
+    points_drawn // points are built and drawn without a GL error
+};
+
+struct bad_asset_t {
+    const char* name;
+    const char* file;
+    // The file's new contents; null removes it.
+    std::string (*contents)();
+    outcome_t outcome;
+    const char* message; // printed when the outcome is not points_drawn
+};
+
+void PrintTo(const bad_asset_t& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+std::string asset(const char* name) {
+    std::ifstream in(fs::path(SKYVANE_SOURCE_DIR) / "assets" / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Random bytes from a fixed seed: the same file in every run.
+std::string random_bytes(size_t count) {
+    std::mt19937 random(20240601);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A sphere-sized triangle strip of 600000 vertices: about 35 MB of text.
+std::string huge_mesh() {
+    std::string text;
+    constexpr int vertices = 600000;
+    char line[96];
+    for (int i = 0; i < vertices; ++i) {
+        const double angle = i * 0.001;
+        snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", std::cos(angle), std::sin(angle),
+                 (i % 2) * 0.1);
+        text += line;
+    }
+    for (int i = 1; i + 2 <= vertices; ++i) {
+        snprintf(line, sizeof line, "f %d/1/1 %d/1/1 %d/1/1\n", i, i + 1, i + 2);
+        text += line;
+    }
+    return text;
+}
+
+const char* const MESH_UNUSABLE = "Obj file appears incomplete or corrupted.";
+const char* const SHADERS_FAILED = "Failed to compile shaders\n";
+
+const bad_asset_t BAD_ASSETS[] = {
+    {"MissingVertexShader", "vertex.glsl", nullptr, outcome_t::setup_fails, SHADERS_FAILED},
+    {"EmptyFragmentShader", "fragment.glsl", [] { return std::string(); }, outcome_t::setup_fails,
+     SHADERS_FAILED},
+    {"BinaryVertexShader", "vertex.glsl", [] { return random_bytes(5000); }, outcome_t::setup_fails,
+     SHADERS_FAILED},
+    {"HugeVertexShader", "vertex.glsl",
+     [] {
+         std::string padding;
+         for (int i = 0; i < 300000; ++i)
+             padding += "// a line of comment that the compiler has to read past, and more\n";
+         return replaced(asset("vertex.glsl"), "\n", "\n" + padding);
+     },
+     outcome_t::points_drawn, nullptr},
+    {"FragmentShaderWithoutColour", "fragment.glsl",
+     [] {
+         return std::string("#version 430 core\nout vec4 fragment_color;\n"
+                            "void main() { fragment_color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+     },
+     outcome_t::points_drawn, nullptr},
+    {"VertexShaderWithoutModelMatrix", "vertex.glsl",
+     [] {
+         return std::string("#version 430 core\nlayout(location = 0) in vec3 position;\n"
+                            "uniform mat4 camera_t;\nuniform mat4 projection_t;\n"
+                            "out vec3 eye_position;\nout vec3 eye_normal;\n"
+                            "void main() {\n"
+                            "    vec4 eye = camera_t * vec4(position, 1.0);\n"
+                            "    eye_position = eye.xyz;\n    eye_normal = position;\n"
+                            "    gl_Position = projection_t * eye;\n}\n");
+     },
+     outcome_t::points_drawn, nullptr},
+    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::never_built,
+     "Failed to read Icosphere.obj; points are not drawn until it can be read.\n"},
+    {"EmptyMesh", "Icosphere.obj", [] { return std::string(); }, outcome_t::never_built,
+     MESH_UNUSABLE},
+    {"BinaryMesh", "Icosphere.obj", [] { return random_bytes(100000); }, outcome_t::never_built,
+     MESH_UNUSABLE},
+    {"HugeMesh", "Icosphere.obj", huge_mesh, outcome_t::points_drawn, nullptr},
+    {"MeshWithOnlyOutOfRangeIndices", "Icosphere.obj",
+     [] {
+         return std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 4/1\nf 0/1 1/1 2/1\n"
+                            "f -1/1 -2/1 -3/1\nf 2147483647/1 1/1 2/1\n"
+                            "f 99999999999999999999/1 1/1 2/1\n");
+     },
+     outcome_t::never_built, MESH_UNUSABLE},
+    {"MeshWithSomeOutOfRangeIndices", "Icosphere.obj",
+     [] { return replaced(asset("Icosphere.obj"), "\nf ", "\nf 100000/1/1 1/1/1 2/1/1\nf "); },
+     outcome_t::points_drawn, nullptr},
+};
+
+// Standard output, where the library prints, goes to a file that the test
+// reads while the render thread writes.
+class CapturedOutput {
+  public:
+    explicit CapturedOutput(const fs::path& file) : path(file) {
+        fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+    }
+    ~CapturedOutput() {
+        fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    std::string text() const {
+        fflush(stdout);
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    bool wait_for(const std::string& part, double seconds) const {
+        return wait_until([&] { return text().find(part) != std::string::npos; }, seconds);
+    }
+
+  private:
+    fs::path path;
+    int saved = -1;
+};
+
+// The library runs from a folder of its own with the three files, one of
+// them broken.
+class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("skyvane-bad-asset-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* name : {"vertex.glsl", "fragment.glsl", "Icosphere.obj"})
+            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / name, dir / name);
+        const bad_asset_t& bad = GetParam();
+        if (bad.contents == nullptr)
+            fs::remove(dir / bad.file);
+        else
+            std::ofstream(dir / bad.file, std::ios::binary) << bad.contents();
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        wait_until([] { return stop(); }, 60.0);
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    fs::path dir, previous;
+};
+
+TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
+    const bad_asset_t& bad = GetParam();
+    std::string printed;
+    bool thread_alive = false;
+    uint64_t first = 0, second = 0;
+    {
+        const CapturedOutput output(dir / "stdout.txt");
+        ASSERT_TRUE(start(320, 240));
+        first = create_point(0, 0, 0);
+        if (bad.outcome == outcome_t::points_drawn) {
+            EXPECT_TRUE(wait_until([&] { return read_slot(first).built; }, 60.0));
+        } else {
+            EXPECT_TRUE(output.wait_for(bad.message, 60.0));
+        }
+        // A point that comes later meets the same fate, and the table holds both.
+        second = create_point(1, 1, 1);
+        if (bad.outcome == outcome_t::points_drawn)
+            EXPECT_TRUE(wait_until([&] { return read_slot(second).built; }, 60.0));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        thread_alive = !thread_wait(render_thread, 0);
+        EXPECT_TRUE(wait_until([] { return stop(); }, 60.0));
+        printed = output.text();
+    }
+    EXPECT_FALSE(running);
+    EXPECT_EQ(thread_alive, bad.outcome != outcome_t::setup_fails) << printed;
+    const point_t one = read_slot(first), two = read_slot(second);
+    EXPECT_FALSE(one.free);
+    EXPECT_FALSE(two.free);
+    EXPECT_EQ(one.built, bad.outcome == outcome_t::points_drawn);
+    EXPECT_EQ(two.built, bad.outcome == outcome_t::points_drawn);
+    if (bad.outcome == outcome_t::points_drawn)
+        EXPECT_EQ(printed.find("Type: Error"), std::string::npos) << printed;
+    else
+        EXPECT_NE(printed.find(bad.message), std::string::npos) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadAssets, ::testing::ValuesIn(BAD_ASSETS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
