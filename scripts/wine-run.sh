@@ -47,8 +47,16 @@ fi
 output=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$output" "$errors"' EXIT
+# A signal, such as a time limit running out, ends the program too, and what
+# it printed up to then is still handed on.
+wine "$@" >"$output" 2>"$errors" &
+program=$!
+trap 'kill "$program" 2>/dev/null || true' TERM INT
 status=0
-wine "$@" >"$output" 2>"$errors" || status=$?
+wait "$program" || status=$?
+while kill -0 "$program" 2>/dev/null; do
+    wait "$program" || status=$?
+done
 if $lf; then
     sed 's/\r$//' "$output"
     sed 's/\r$//' "$errors" >&2

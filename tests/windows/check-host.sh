@@ -8,15 +8,22 @@ here=$(cd "$(dirname "$0")" && pwd)
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
+# The scene takes seconds; a host that hangs is stopped in time to show what
+# it printed.
+time_limit=120
 status=0
-"$here/../../scripts/wine-run.sh" --lf "$1" >"$output" || status=$?
+timeout "$time_limit" "$here/../../scripts/wine-run.sh" --lf "$1" >"$output" || status=$?
 cat "$output"
 failures=0
 fail() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
-[ "$status" -eq 0 ] || fail "the host exited with $status"
+if [ "$status" -eq 124 ]; then
+    fail "the host did not finish within $time_limit seconds"
+elif [ "$status" -ne 0 ]; then
+    fail "the host exited with $status"
+fi
 
 expected='host: loaded skyvane.dll
 host: start(640, 480) = true
