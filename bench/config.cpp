@@ -4,7 +4,6 @@
 
 config_t full_config() {
     config_t c;
-    c.smoke = false;
     c.op_levels = {0, 10000, POINT_CAPACITY};
     c.thread_counts = {1, 2, 4};
     c.op_seconds = 0.5;
@@ -23,7 +22,6 @@ config_t full_config() {
 
 config_t smoke_config() {
     config_t c;
-    c.smoke = true;
     c.op_levels = {0, 100};
     c.thread_counts = {1, 2};
     c.op_seconds = 0.01;

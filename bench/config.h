@@ -6,7 +6,6 @@
 #include <vector>
 
 struct config_t {
-    bool smoke;
     std::vector<int32_t> op_levels;    // live points drawn while the host calls
     std::vector<int> thread_counts;    // host threads calling at once
     double op_seconds;                 // per operation, thread count and level
