@@ -368,7 +368,6 @@ class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
 TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     const bad_asset_t& bad = GetParam();
     std::string printed;
-    bool thread_alive = false;
     uint64_t first = 0, second = 0;
     {
         const CapturedOutput output(dir / "stdout.txt");
@@ -385,12 +384,15 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
             EXPECT_TRUE(wait_until([&] { return read_slot(second).built; }, 60.0));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        thread_alive = !thread_wait(render_thread, 0);
+        // A failed set-up ends the render thread by itself; otherwise it runs on.
+        if (bad.outcome == outcome_t::setup_fails)
+            EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 60.0));
+        else
+            EXPECT_FALSE(thread_wait(render_thread, 0));
         EXPECT_TRUE(wait_until([] { return stop(); }, 60.0));
         printed = output.text();
     }
     EXPECT_FALSE(running);
-    EXPECT_EQ(thread_alive, bad.outcome != outcome_t::setup_fails) << printed;
     const point_t one = read_slot(first), two = read_slot(second);
     EXPECT_FALSE(one.free);
     EXPECT_FALSE(two.free);
