@@ -59,7 +59,8 @@ tsan: deps-sanitizers
 	$(TSAN_ENV) LD_PRELOAD=$(CURDIR)/build-tsan/keep_modules_loaded.so \
 		scripts/with-display.sh ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
 
-# New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/.
+# New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/, and
+# copied into fuzz/corpus it becomes a case of the normal suite (ObjCorpus).
 fuzz: deps-sanitizers
 	cmake -S . -B build-fuzz $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=address,undefined \
 		-DSKYVANE_FUZZ=ON -DSKYVANE_TESTS=OFF
