@@ -9,7 +9,6 @@
 
 #include <stdarg.h>
 #include <stdio.h>
-#include <string.h>
 
 /* The function types come from the header, so a changed signature breaks
  * this build instead of the call. */
@@ -24,8 +23,9 @@ struct skyvane_api {
     __typeof__(&set_scale) set_scale;
 };
 
-/* How long the host waits for the view's window to appear or go. */
-#define WINDOW_WAIT_MILLISECONDS 20000
+/* How long the host waits for the view's window to appear or go: the first
+ * programs in a new Wine prefix start slowly. */
+#define WINDOW_WAIT_MILLISECONDS 60000
 /* How long each step of the scene is left on screen. */
 #define SCENE_STEP_MILLISECONDS 300
 
@@ -61,23 +61,18 @@ static int load(HMODULE library, struct skyvane_api* api) {
            api->set_color && api->set_lifetime && api->set_scale;
 }
 
-static BOOL CALLBACK note_own_view(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char title[16];
-    if (process == GetCurrentProcessId() && GetWindowTextA(window, title, sizeof title) > 0 &&
-        strcmp(title, "Skyvane") == 0) {
-        *(int*)found = 1;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-/* Other programs on the desktop may show views of their own. */
+/* Other programs on the desktop may show views of their own. FindWindowEx
+ * compares titles without sending the windows a message: GetWindowText would
+ * wait for the render thread, which pumps none while it sets up. */
 static int own_view_is_open(void) {
-    int found = 0;
-    EnumWindows(note_own_view, (LPARAM)&found);
-    return found;
+    HWND window = NULL;
+    while ((window = FindWindowExA(NULL, window, NULL, "Skyvane")) != NULL) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId())
+            return 1;
+    }
+    return 0;
 }
 
 /* Waits until this process has a top-level window titled "Skyvane" (open
