@@ -40,3 +40,9 @@ void thread_release(thread_t* thread);
 bool counter_frequency_read(int64_t& ticks_per_second);
 // Current tick count; false on failure.
 bool counter_read(int64_t& ticks);
+
+// Keeps every module now loaded in the process (this library, the windowing
+// and GL libraries, the GL driver) loaded until the process ends, whatever
+// unloads them later. Their exit-time teardown then runs only at process
+// exit, after the handlers registered once they were loaded.
+void pin_loaded_modules();

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <dlfcn.h>
+#include <link.h>
 
 void lock_init(lock_t& lock) {
     pthread_mutex_init(&lock.mutex, nullptr);
@@ -79,4 +81,19 @@ bool counter_read(int64_t& ticks) {
         return false;
     ticks = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     return true;
+}
+
+namespace {
+
+int pin_module(dl_phdr_info* info, size_t /*size*/, void* /*data*/) {
+    // The main program has an empty name; it is never unloaded anyway.
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+} // namespace
+
+void pin_loaded_modules() {
+    dl_iterate_phdr(pin_module, nullptr);
 }

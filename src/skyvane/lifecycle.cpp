@@ -15,23 +15,26 @@ thread_t* render_thread = nullptr;
 namespace {
 
 // Long enough for a render thread still in its set-up to reach its loop.
-constexpr uint32_t UNLOAD_WAIT_MILLISECONDS = 5000;
+constexpr uint32_t EXIT_WAIT_MILLISECONDS = 5000;
 
-// Runs when the host exits or unloads the library: the render thread must be
-// gone before the data it draws from is torn down. Registered by the first
-// start, after every static of the library exists, so it runs before their
-// destructors.
-void stop_render_thread_at_unload() {
+// Exit handlers run in the reverse order of their registration, so this one,
+// registered after the teardown it must precede, ends the render thread
+// before the data it draws from is destroyed.
+void stop_render_thread_at_exit() {
     if (render_thread == nullptr)
         return;
     stop_requested = true;
-    if (thread_wait(render_thread, UNLOAD_WAIT_MILLISECONDS)) {
+    if (thread_wait(render_thread, EXIT_WAIT_MILLISECONDS)) {
         thread_release(render_thread);
         render_thread = nullptr;
     }
 }
 
 } // namespace
+
+void stop_render_thread_first_at_exit() {
+    std::atexit(stop_render_thread_at_exit);
+}
 
 extern "C" bool start(int32_t width, int32_t height) {
     if (running) {
@@ -57,8 +60,10 @@ extern "C" bool start(int32_t width, int32_t height) {
         return false;
     }
 
-    static const bool unload_guard_registered = (std::atexit(stop_render_thread_at_unload), true);
-    (void)unload_guard_registered;
+    // Every static of the library exists by now; the render thread registers
+    // once more when its first window has loaded the GL driver.
+    static const bool exit_guard_registered = (stop_render_thread_first_at_exit(), true);
+    (void)exit_guard_registered;
     return true;
 }
 

@@ -27,6 +27,16 @@ uint32_t fail_setup(const char* message) {
     return SETUP_FAILED;
 }
 
+// The first window loads the GL driver. Kept loaded from then on, its
+// exit-time teardown is registered once, before the handler that stops this
+// thread at exit, so it runs after it; otherwise it would be loaded anew by
+// every window and run first.
+void keep_gl_driver_for_the_process() {
+    pin_loaded_modules();
+    static const bool exit_guard_registered = (stop_render_thread_first_at_exit(), true);
+    (void)exit_guard_registered;
+}
+
 void print_gl_information() {
     printf("Open GL Vendor: %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
     printf("Open GL Renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -88,6 +98,7 @@ uint32_t render_thread_main(void* argument) {
         printf("Failed to initialize glfw window\n");
         return SETUP_FAILED;
     }
+    keep_gl_driver_for_the_process();
     if (gladLoadGL(glfwGetProcAddress) == 0)
         return fail_setup("Failed to initialize GLAD\n");
     print_gl_information();
