@@ -216,13 +216,7 @@ TEST_F(LiveView, RightDragOrbitsAboutTheCentre) {
     set_color(other, 0, 1, 0);
     ASSERT_TRUE(wait_for_pixel(beside_on_screen, is_green));
 
-    const std::string id = std::to_string(window_id);
-    ASSERT_EQ(xdotool("mousemove --window " + id +
-                      " 300 300 sleep 0.1 mousedown 3 sleep 0.1 "
-                      "mousemove --window " +
-                      id + " 360 300 sleep 0.1 mousemove --window " + id +
-                      " 420 300 sleep 0.1 mouseup 3"),
-              0);
+    ASSERT_EQ(drag(3, 300, 120), 0); // the right button
     EXPECT_TRUE(wait_for_pixel(beside_on_screen, is_black));
     EXPECT_TRUE(is_red(pixel(WINDOW_CENTRE))) << "the orbit centre stays in place";
 }
@@ -231,13 +225,7 @@ TEST_F(LiveView, MiddleDragPansTheScene) {
     const uint64_t centre = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
     set_color(centre, 1, 0, 0);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-    const std::string id = std::to_string(window_id);
-    ASSERT_EQ(xdotool("mousemove --window " + id +
-                      " 300 300 sleep 0.1 mousedown 2 sleep 0.1 "
-                      "mousemove --window " +
-                      id + " 330 300 sleep 0.1 mousemove --window " + id +
-                      " 360 300 sleep 0.1 mouseup 2"),
-              0);
+    ASSERT_EQ(drag(2, 300, 60), 0); // the middle button
     // The scene follows the cursor: 60 cursor units to the right.
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
     EXPECT_TRUE(wait_until(

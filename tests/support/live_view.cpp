@@ -85,3 +85,11 @@ int LiveView::xdotool(const std::string& arguments) {
     const std::string command = "DISPLAY=" + display.name + " xdotool " + arguments;
     return std::system(command.c_str());
 }
+
+int LiveView::drag(int button, int x, int distance) {
+    const std::string move = " sleep 0.1 mousemove --window " + std::to_string(window_id) + " ";
+    const std::string b = std::to_string(button);
+    return xdotool("mousemove --window " + std::to_string(window_id) + " " + std::to_string(x) +
+                   " 300 sleep 0.1 mousedown " + b + move + std::to_string(x + distance / 2) +
+                   " 300" + move + std::to_string(x + distance) + " 300 sleep 0.1 mouseup " + b);
+}

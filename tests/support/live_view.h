@@ -33,6 +33,9 @@ class LiveView : public ::testing::Test {
     bool wait_for_pixel(glm::vec2 at, bool (*predicate)(rgb_t), double seconds = 10.0);
     // Runs xdotool against the library's window on this test's display.
     int xdotool(const std::string& arguments);
+    // Drags with an X button held from (x, 300) to (x + distance, 300) in
+    // two cursor steps.
+    int drag(int button, int x, int distance);
 
     private_display_t display;
     x11_session_t* x11 = nullptr;
