@@ -1,4 +1,4 @@
-// Start and stop under abuse: a hundred runs with live points, stops that
+// Start and stop under abuse: hundreds of runs with live points, stops that
 // meet the render thread in its set-up, call sequences a careless host makes,
 // and a window closed by the user while host threads keep working. Each run
 // must end cleanly, and neither memory nor GL names may grow from run to run.
@@ -115,6 +115,21 @@ TEST_F(LifecycleTorture, RunsWithLivePointsGrowNeitherMemoryNorGlNames) {
     EXPECT_LT(growth, MOST_GROWTH_PER_RUN * (RUNS - WARM_UP_RUNS))
         << "heap after warm-up " << heap_after_warm_up << ", at the end " << heap_at_end;
 #endif
+}
+
+// GLFW unloads the GL libraries at the end of every run. Loaded again and
+// again, they used up the process's static TLS after about two hundred runs,
+// and no later run could open a window.
+TEST_F(LifecycleTorture, HundredsOfRunsEachOpenTheirWindowAndDraw) {
+#if defined(SKYVANE_SANITIZED)
+    GTEST_SKIP() << "300 set-ups under the sanitizers outlast the test's time limit";
+#endif
+    for (int run = 0; run < 300; ++run) {
+        ASSERT_TRUE(start(320, 240)) << "run " << run;
+        create_point(0, 0, 0);
+        ASSERT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS)) << "run " << run;
+        ASSERT_TRUE(stop_until_ended()) << "run " << run;
+    }
 }
 
 // A stop may meet the render thread anywhere in its set-up. Whatever it
