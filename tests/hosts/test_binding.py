@@ -72,10 +72,10 @@ class Finding(InTemporaryDirectory):
         shutil.copy(skyvane.__file__, self.folder / "python.py")
         self.make_files("python/placeholder", f"build/{skyvane.LIBRARY_NAME}")
         shutil.move(self.folder / "python.py", self.folder / "python" / "skyvane.py")
-        spec = importlib.util.spec_from_file_location(
+        module_source = importlib.util.spec_from_file_location(
             "skyvane_copy", self.folder / "python" / "skyvane.py")
-        copy = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(copy)
+        copy = importlib.util.module_from_spec(module_source)
+        module_source.loader.exec_module(copy)
         self.assertEqual(copy.find_library(), self.folder / "build" / skyvane.LIBRARY_NAME)
         self.make_files(f"python/{skyvane.LIBRARY_NAME}")
         self.assertEqual(copy.find_library(), self.folder / "python" / skyvane.LIBRARY_NAME)
