@@ -36,10 +36,10 @@ constexpr int RUNS = 25;
 #else
 constexpr int RUNS = 100;
 constexpr int WARM_UP_RUNS = 5;
-// GLFW, Xlib and Mesa keep about 10 KiB per run of their own (GLFW alone
-// doing the same cycle keeps as much). One parsed mesh or one more window's
-// worth of ours per run goes past the bound; LeakSanitizer in the sanitized
-// build catches smaller leaks that nothing references.
+// GLFW, Xlib and Mesa keep a few KiB per run of their own (about 5 KiB here;
+// GLFW alone doing the same cycle keeps up to 10 KiB). A table, a slot array
+// or a window's pixels kept per run go far past the bound; LeakSanitizer in
+// the sanitized build catches the small leaks that nothing references.
 constexpr size_t MOST_GROWTH_PER_RUN = 20 * 1024;
 #endif
 constexpr int POINTS_PER_RUN = 20;
