@@ -7,6 +7,7 @@
 #include "skyvane/input.h"
 #include "skyvane/lifecycle.h"
 
+#include <algorithm>
 #include <cstdio>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -64,6 +65,15 @@ void set_fixed_state() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// No GL implementation draws a framebuffer wider or taller than this.
+constexpr float MOST_WINDOW_PIXELS = 16384.0f;
+
+// A size below 1 becomes 0, which glfwCreateWindow refuses cleanly (it
+// asserts on a negative one); a size past the largest framebuffer is cut.
+int window_dimension(float size) {
+    return size >= 1.0f ? static_cast<int>(std::min(size, MOST_WINDOW_PIXELS)) : 0;
+}
+
 } // namespace
 
 bool create_window() {
@@ -72,14 +82,17 @@ bool create_window() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    window = glfwCreateWindow(static_cast<int>(projection_params.width),
-                              static_cast<int>(projection_params.height), WINDOW_TITLE, nullptr,
-                              nullptr);
+    const int width = window_dimension(projection_params.width);
+    const int height = window_dimension(projection_params.height);
+    window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
     if (window == nullptr) {
         printf("Failed to create GLFW window\n");
         glfwTerminate();
         return false;
     }
+    // A window cut to the largest size draws with its own aspect.
+    projection_params.width = static_cast<float>(width);
+    projection_params.height = static_cast<float>(height);
     glfwMakeContextCurrent(window);
     glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
     glfwSetCursorPosCallback(window, on_cursor_pos);
