@@ -43,6 +43,8 @@ bool counter_read(int64_t& ticks);
 
 // Keeps every module now loaded in the process (this library, the windowing
 // and GL libraries, the GL driver) loaded until the process ends, whatever
-// unloads them later. Their exit-time teardown then runs only at process
-// exit, after the handlers registered once they were loaded.
+// unloads them later: a running render thread keeps its code, and their
+// exit-time teardown runs only at process exit, after the handlers
+// registered once they were loaded. On Windows, which ends every other
+// thread before it unloads anything at exit, only this library is kept.
 void pin_loaded_modules();

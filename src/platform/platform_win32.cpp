@@ -66,8 +66,6 @@ bool counter_read(int64_t& ticks) {
     return true;
 }
 
-// Windows ends every other thread before it unloads a process's modules, so
-// only this library's own unloading by the host needs preventing.
 void pin_loaded_modules() {
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,

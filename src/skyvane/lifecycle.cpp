@@ -50,6 +50,9 @@ extern "C" bool start(int32_t width, int32_t height) {
         return false;
     }
 
+    // A host that unloads the library while its render thread runs must not
+    // take the thread's code away.
+    pin_loaded_modules();
     auto* size = new window_size_t{static_cast<float>(width), static_cast<float>(height)};
     stop_requested = false;
     render_thread = thread_create(render_thread_main, size);
