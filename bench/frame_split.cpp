@@ -198,31 +198,20 @@ std::string compare_pictures(instanced_t& reference) {
            std::to_string(largest) + "/255)";
 }
 
-row_t summary_row(const std::string& subject, const std::vector<double>& seconds,
-                  const std::string& note) {
-    const summary_t s = summarize(seconds);
-    return row_t{SECTION,
-                 subject,
-                 format_count(static_cast<double>(s.count)),
-                 "",
-                 format_seconds(s.p50),
-                 format_seconds(s.p99),
-                 format_seconds(s.max),
-                 note};
-}
-
 void add_split_rows(table_t& table, const std::string& label, const split_samples_t& samples,
                     const std::string& walk_note, const char* submit_note) {
     const summary_t total = summarize(samples.total);
-    table.rows.push_back(summary_row(label + ": clear + camera uniforms", samples.setup, ""));
     table.rows.push_back(
-        summary_row(label + ": table walk + animation", samples.walk,
-                    "all 56,987 slots, fade and glide of the live ones" + walk_note));
-    table.rows.push_back(summary_row(label + ": GL submission", samples.submit, submit_note));
-    table.rows.push_back(summary_row(label + ": glfwSwapBuffers", samples.swap,
-                                     "waits for the rasterizer to finish the frame"));
-    table.rows.push_back(summary_row(label + ": glfwPollEvents", samples.poll, ""));
-    row_t whole = summary_row(label + ": whole frame", samples.total, "");
+        timing_row(SECTION, label + ": clear + camera uniforms", samples.setup, ""));
+    table.rows.push_back(
+        timing_row(SECTION, label + ": table walk + animation", samples.walk,
+                   "all 56,987 slots, fade and glide of the live ones" + walk_note));
+    table.rows.push_back(
+        timing_row(SECTION, label + ": GL submission", samples.submit, submit_note));
+    table.rows.push_back(timing_row(SECTION, label + ": glfwSwapBuffers", samples.swap,
+                                    "waits for the rasterizer to finish the frame"));
+    table.rows.push_back(timing_row(SECTION, label + ": glfwPollEvents", samples.poll, ""));
+    row_t whole = timing_row(SECTION, label + ": whole frame", samples.total, "");
     whole.rate = format_rate(1.0 / total.mean, "fps");
     table.rows.push_back(whole);
 }
@@ -260,8 +249,8 @@ void measure_level(const config_t& config, table_t& table, instanced_t& referenc
     const double build = library_frame();
 
     const std::string label = format_count(live) + " points";
-    table.rows.push_back(summary_row(label + ": first frame, builds every body", {build},
-                                     "render_frame, uninstrumented"));
+    table.rows.push_back(timing_row(SECTION, label + ": first frame, builds every body", {build},
+                                    "render_frame, uninstrumented"));
 
     // The rasterizer compiles its shader variants for the first draws.
     for (int warm = 0; warm < 2; ++warm) {
@@ -287,8 +276,8 @@ void measure_level(const config_t& config, table_t& table, instanced_t& referenc
     }
 
     const summary_t whole = summarize(library);
-    row_t library_row = summary_row(label + ", per point: render_frame", library,
-                                    "the library's own frame, uninstrumented");
+    row_t library_row = timing_row(SECTION, label + ", per point: render_frame", library,
+                                   "the library's own frame, uninstrumented");
     library_row.rate = format_rate(1.0 / whole.mean, "fps");
     table.rows.push_back(library_row);
     // Two readings per live point time draw_body; they land in the walk.

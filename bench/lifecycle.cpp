@@ -42,19 +42,6 @@ bool timed_start(int32_t points, first_frames_t& first) {
     return first.drawn > 0;
 }
 
-row_t summary_row(const std::string& subject, const std::vector<double>& seconds,
-                  const std::string& note) {
-    const summary_t s = summarize(seconds);
-    return row_t{SECTION,
-                 subject,
-                 format_count(static_cast<double>(s.count)),
-                 "",
-                 format_seconds(s.p50),
-                 format_seconds(s.p99),
-                 format_seconds(s.max),
-                 note};
-}
-
 row_t memory_row(const std::string& subject, double bytes, const std::string& note) {
     return row_t{SECTION, subject, "", "", "", "", "", format_bytes(bytes) + note};
 }
@@ -76,10 +63,10 @@ void bench_lifecycle(const config_t& config, table_t& table, double resident_at_
         stop_fully();
         return;
     }
-    table.rows.push_back(summary_row("first start of the process -> first frame presented",
-                                     {first.presented}, "the start-up's black frame"));
+    table.rows.push_back(timing_row(SECTION, "first start of the process -> first frame presented",
+                                    {first.presented}, "the start-up's black frame"));
     table.rows.push_back(
-        summary_row("first start of the process -> first loop frame", {first.looped}, ""));
+        timing_row(SECTION, "first start of the process -> first loop frame", {first.looped}, ""));
     table.rows.push_back(memory_row("resident memory, running, 0 points", resident_bytes(), ""));
 
     // The first point drawn also brings the rasterizer's compiled shaders,
@@ -100,8 +87,8 @@ void bench_lifecycle(const config_t& config, table_t& table, double resident_at_
                                         format_count(config.memory_points) + " points drawn",
                                     resident_full, " (" + format_bytes(per_point) + " per point)"));
     const stop_result_t full_stop = stop_fully();
-    table.rows.push_back(summary_row(
-        "stop with " + format_count(config.memory_points) + " points", {full_stop.seconds},
+    table.rows.push_back(timing_row(
+        SECTION, "stop with " + format_count(config.memory_points) + " points", {full_stop.seconds},
         std::to_string(full_stop.calls) + " call(s) of stop until it returned true"));
 
     std::vector<double> presented;
@@ -128,16 +115,15 @@ void bench_lifecycle(const config_t& config, table_t& table, double resident_at_
         repeated_stops += stopped.calls > 1;
     }
     const std::string cycle_points = format_count(config.cycle_points) + " points";
-    table.rows.push_back(summary_row("start -> first frame presented", presented,
-                                     std::to_string(failed_starts) + " of " +
-                                         std::to_string(config.cycles) +
-                                         " starts showed no frame"));
-    table.rows.push_back(summary_row("start -> first loop frame", looped, ""));
-    table.rows.push_back(summary_row("start -> first frame with " + cycle_points, drawn,
-                                     "points created right after start returns"));
+    table.rows.push_back(timing_row(SECTION, "start -> first frame presented", presented,
+                                    std::to_string(failed_starts) + " of " +
+                                        std::to_string(config.cycles) + " starts showed no frame"));
+    table.rows.push_back(timing_row(SECTION, "start -> first loop frame", looped, ""));
+    table.rows.push_back(timing_row(SECTION, "start -> first frame with " + cycle_points, drawn,
+                                    "points created right after start returns"));
     table.rows.push_back(
-        summary_row("stop with " + cycle_points, stops,
-                    std::to_string(repeated_stops) + " stop(s) needed a second call"));
+        timing_row(SECTION, "stop with " + cycle_points, stops,
+                   std::to_string(repeated_stops) + " stop(s) needed a second call"));
     table.rows.push_back(memory_row("resident memory after " + std::to_string(config.cycles) +
                                         " more start/stop cycles",
                                     resident_bytes(), ", each with " + cycle_points));

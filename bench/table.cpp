@@ -1,5 +1,7 @@
 #include "table.h"
 
+#include "stats.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -105,4 +107,17 @@ std::string format_bytes(double bytes) {
 
 std::string format_percent(double fraction) {
     return printed("%.1f%%", fraction * 100.0);
+}
+
+row_t timing_row(const std::string& section, const std::string& subject,
+                 const std::vector<double>& seconds, const std::string& note) {
+    const summary_t s = summarize(seconds);
+    return row_t{section,
+                 subject,
+                 format_count(static_cast<double>(s.count)),
+                 "",
+                 format_seconds(s.p50),
+                 format_seconds(s.p99),
+                 format_seconds(s.max),
+                 note};
 }

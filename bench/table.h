@@ -32,3 +32,7 @@ std::string format_rate(double per_second, const char* unit);
 std::string format_count(double count);
 std::string format_bytes(double bytes);
 std::string format_percent(double fraction);
+
+// A row with the count, median, 99th percentile and largest of some timings.
+row_t timing_row(const std::string& section, const std::string& subject,
+                 const std::vector<double>& seconds, const std::string& note);
