@@ -9,6 +9,17 @@
 namespace {
 
 const glm::vec2 WINDOW_CENTRE(400, 300);
+const glm::vec3 RED(1, 0, 0), GREEN(0, 1, 0), BLUE(0, 0, 1);
+// A place beside the orbit centre, and where the initial view shows it.
+const glm::vec3 BESIDE = orbit_centre() + glm::vec3(150, 0, 0);
+const glm::vec2 BESIDE_ON_SCREEN = initial_screen_position(BESIDE);
+
+// A new point at `at` in the given colour.
+uint64_t place(glm::vec3 at, glm::vec3 color) {
+    const uint64_t slot = create_point(at.x, at.y, at.z);
+    set_color(slot, color.r, color.g, color.b);
+    return slot;
+}
 
 int red_pixels(const window_image_t& image) {
     return image.count(is_red);
@@ -22,8 +33,7 @@ TEST_F(LiveView, NoPointsGiveABlackWindow) {
 }
 
 TEST_F(LiveView, APointAtTheOrbitCentreIsDrawnAtTheWindowCentreInItsColour) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const window_image_t image = grab();
     const rgb_t centre = image.at(400, 300);
@@ -39,8 +49,7 @@ TEST_F(LiveView, APointAtTheOrbitCentreIsDrawnAtTheWindowCentreInItsColour) {
 }
 
 TEST_F(LiveView, ColourScaleAndClearShowInTheNextFrames) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 0, 0, 1);
+    const uint64_t slot = place(orbit_centre(), BLUE);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_blue));
 
     set_color(slot, 1, 0, 0);
@@ -56,25 +65,20 @@ TEST_F(LiveView, ColourScaleAndClearShowInTheNextFrames) {
 }
 
 TEST_F(LiveView, LifetimeZeroHidesAtOnceAndANegativeOneNeverFades) {
-    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
-    const glm::vec2 beside_on_screen = initial_screen_position(beside);
-    const uint64_t fading = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    const uint64_t lasting = create_point(beside.x, beside.y, beside.z);
-    set_color(fading, 1, 0, 0);
-    set_color(lasting, 0, 1, 0);
+    const uint64_t fading = place(orbit_centre(), RED);
+    const uint64_t lasting = place(BESIDE, GREEN);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-    ASSERT_TRUE(wait_for_pixel(beside_on_screen, is_green));
+    ASSERT_TRUE(wait_for_pixel(BESIDE_ON_SCREEN, is_green));
 
     set_lifetime(fading, 0);
     set_lifetime(lasting, -1);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(is_green(pixel(beside_on_screen)));
+    EXPECT_TRUE(is_green(pixel(BESIDE_ON_SCREEN)));
 }
 
 TEST_F(LiveView, AnExpiredPointStaysLiveAndAMoveMakesItOpaqueAgain) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    const uint64_t slot = place(orbit_centre(), RED);
     set_lifetime(slot, 0.5f);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
     lock_acquire(point_lock);
@@ -86,8 +90,7 @@ TEST_F(LiveView, AnExpiredPointStaysLiveAndAMoveMakesItOpaqueAgain) {
 }
 
 TEST_F(LiveView, AFadingPointDarkensOverItsLifetime) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    const uint64_t slot = place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     set_lifetime(slot, 1.5f);
     int last = 256;
@@ -108,8 +111,7 @@ TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
     const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
     const glm::vec2 target_on_screen = initial_screen_position(target);
     ASSERT_GT(glm::distance(target_on_screen, WINDOW_CENTRE), 30.0f);
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 0, 1, 0);
+    const uint64_t slot = place(orbit_centre(), GREEN);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
 
     update_point(slot, target.x, target.y, target.z);
@@ -170,8 +172,7 @@ TEST_F(LiveView, AMoveGlidesInAStraightLineAndFadesFromTheSameStamp) {
 }
 
 TEST_F(LiveView, ABusyLockGivesFramesWithoutPointsThatComeBack) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     lock_acquire(point_lock);
     const bool hidden = wait_for_pixel(WINDOW_CENTRE, is_black, 10.0);
@@ -181,8 +182,7 @@ TEST_F(LiveView, ABusyLockGivesFramesWithoutPointsThatComeBack) {
 }
 
 TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     // Zoom in, so the sphere grows; the next run starts from the initial view.
     const int before = red_pixels(grab());
@@ -196,8 +196,7 @@ TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
     started = false;
     EXPECT_EQ(x11_find_window(x11, "Skyvane"), 0u);
     start_view();
-    const uint64_t again = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(again, 1, 0, 0);
+    place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const int after = red_pixels(grab());
     EXPECT_NEAR(after, before, before / 4 + 2);
@@ -208,22 +207,17 @@ TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
 namespace {
 
 TEST_F(LiveView, RightDragOrbitsAboutTheCentre) {
-    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
-    const glm::vec2 beside_on_screen = initial_screen_position(beside);
-    const uint64_t centre = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    const uint64_t other = create_point(beside.x, beside.y, beside.z);
-    set_color(centre, 1, 0, 0);
-    set_color(other, 0, 1, 0);
-    ASSERT_TRUE(wait_for_pixel(beside_on_screen, is_green));
+    place(orbit_centre(), RED);
+    place(BESIDE, GREEN);
+    ASSERT_TRUE(wait_for_pixel(BESIDE_ON_SCREEN, is_green));
 
     ASSERT_EQ(drag(3, 300, 120), 0); // the right button
-    EXPECT_TRUE(wait_for_pixel(beside_on_screen, is_black));
+    EXPECT_TRUE(wait_for_pixel(BESIDE_ON_SCREEN, is_black));
     EXPECT_TRUE(is_red(pixel(WINDOW_CENTRE))) << "the orbit centre stays in place";
 }
 
 TEST_F(LiveView, MiddleDragPansTheScene) {
-    const uint64_t centre = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(centre, 1, 0, 0);
+    place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     ASSERT_EQ(drag(2, 300, 60), 0); // the middle button
     // The scene follows the cursor: 60 cursor units to the right.
@@ -279,8 +273,7 @@ TEST_F(LiveView, AReusedSlotTakesBackItsGlObjects) {
         clear_point(slot);
     }
     // The reused body still draws.
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    place(orbit_centre(), RED);
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
 }
 
