@@ -358,7 +358,7 @@ class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
         fs::current_path(dir);
     }
     void TearDown() override {
-        wait_until([] { return stop(); }, 60.0);
+        stop_eventually();
         fs::current_path(previous);
         fs::remove_all(dir);
     }
@@ -389,7 +389,7 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
             EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 60.0));
         else
             EXPECT_FALSE(thread_wait(render_thread, 0));
-        EXPECT_TRUE(wait_until([] { return stop(); }, 60.0));
+        EXPECT_TRUE(stop_eventually());
         printed = output.text();
     }
     EXPECT_FALSE(running);

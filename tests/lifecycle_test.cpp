@@ -2,6 +2,7 @@
 #include "skyvane/clock.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
+#include "support/run.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 #include <thread>
 
 namespace {
-
-// A stop during the render thread's set-up returns false; a later one ends it.
-bool stop_eventually() {
-    for (int attempt = 0; attempt < 60; ++attempt)
-        if (stop())
-            return true;
-    return false;
-}
 
 std::string captured(const std::function<void()>& action) {
     ::testing::internal::CaptureStdout();

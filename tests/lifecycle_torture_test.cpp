@@ -45,19 +45,6 @@ constexpr size_t MOST_GROWTH_PER_RUN = 20 * 1024;
 constexpr int POINTS_PER_RUN = 20;
 constexpr double SETUP_PATIENCE_SECONDS = 60.0;
 
-bool stop_until_ended() {
-    return wait_until([] { return stop(); }, SETUP_PATIENCE_SECONDS);
-}
-
-bool all_live_points_built() {
-    lock_acquire(point_lock);
-    bool all = true;
-    for (const point_t& point : point_table)
-        all = all && (point.free || point.built);
-    lock_release(point_lock);
-    return all;
-}
-
 // The GL names the render thread made in one run: its program and the body
 // of the first point.
 struct run_names_t {
@@ -72,7 +59,7 @@ class LifecycleTorture : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
     void TearDown() override {
-        stop_until_ended();
+        stop_eventually(SETUP_PATIENCE_SECONDS);
         close_private_display(display);
     }
     private_display_t display;
@@ -94,7 +81,7 @@ TEST_F(LifecycleTorture, RunsWithLivePointsGrowNeitherMemoryNorGlNames) {
         }
         ASSERT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS)) << "run " << run;
         clear_point(first + 1);
-        ASSERT_TRUE(stop_until_ended()) << "run " << run;
+        ASSERT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS)) << "run " << run;
         EXPECT_FALSE(running);
 
         // The thread has ended, so its globals and the table are quiet.
@@ -128,7 +115,7 @@ TEST_F(LifecycleTorture, HundredsOfRunsEachOpenTheirWindowAndDraw) {
         ASSERT_TRUE(start(320, 240)) << "run " << run;
         create_point(0, 0, 0);
         ASSERT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS)) << "run " << run;
-        ASSERT_TRUE(stop_until_ended()) << "run " << run;
+        ASSERT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS)) << "run " << run;
     }
 }
 
@@ -144,7 +131,7 @@ TEST_P(StopDuringSetUp, EndsTheRunAndLeavesTheLibraryUsable) {
         const uint64_t slot = create_point(0, 0, 0);
         std::this_thread::sleep_for(delay);
         const bool at_once = stop();
-        ASSERT_TRUE(at_once || stop_until_ended());
+        ASSERT_TRUE(at_once || stop_eventually(SETUP_PATIENCE_SECONDS));
         EXPECT_FALSE(running);
         if (GetParam() == 0) {
             EXPECT_FALSE(point_table[slot].built);
@@ -153,7 +140,7 @@ TEST_P(StopDuringSetUp, EndsTheRunAndLeavesTheLibraryUsable) {
     ASSERT_TRUE(start(320, 240));
     create_point(0, 0, 0);
     EXPECT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS));
-    EXPECT_TRUE(stop_until_ended());
+    EXPECT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS));
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, StopDuringSetUp, ::testing::Values(0, 1, 10, 50, 150, 400),
@@ -180,7 +167,8 @@ class CallSequences : public ::testing::TestWithParam<sequence_t> {};
 TEST_P(CallSequences, EachCallReturnsWhatItShould) {
     int index = 0;
     for (const call_t& call : GetParam().calls) {
-        const bool result = call.what == call_t::START ? start(320, 240) : stop_until_ended();
+        const bool result =
+            call.what == call_t::START ? start(320, 240) : stop_eventually(SETUP_PATIENCE_SECONDS);
         EXPECT_EQ(result, call.result) << "call " << index;
         ++index;
     }
@@ -215,7 +203,7 @@ class WindowClosedMidRun : public ::testing::Test {
         ASSERT_NE(x11, nullptr);
     }
     void TearDown() override {
-        stop_until_ended();
+        stop_eventually(SETUP_PATIENCE_SECONDS);
         x11_disconnect(x11);
         close_private_display(display);
     }

@@ -3,6 +3,7 @@
 // exactly the points the threads kept, and the run must stop cleanly.
 #include "skyvane.h"
 #include "skyvane/points.h"
+#include "support/run.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ constexpr auto HAMMER_TIME = std::chrono::seconds(3);
 constexpr int DRAWN_POINTS = 3000;
 constexpr size_t MOST_POINTS_PER_THREAD = 400;
 // Generous: under the sanitizers a frame of thousands of points is slow.
-constexpr auto BUILD_DEADLINE = std::chrono::seconds(60);
-constexpr int STOP_ATTEMPTS = 40;
+constexpr double BUILD_SECONDS = 60.0;
 
 // What the test knows of the table: the live slots. A thread enters a slot
 // after create_point has returned it and removes it before it clears it, so a
@@ -119,28 +119,6 @@ hammer_result_t hammer(ledger_t& ledger, unsigned seed, clock_type::time_point d
     return result;
 }
 
-// True once every live slot has been built by the render thread.
-bool wait_until_all_built(clock_type::duration patience) {
-    const auto deadline = clock_type::now() + patience;
-    while (clock_type::now() < deadline) {
-        lock_acquire(point_lock);
-        const bool all = std::all_of(std::begin(point_table), std::end(point_table),
-                                     [](const point_t& p) { return p.free || p.built; });
-        lock_release(point_lock);
-        if (all)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-bool stop_with_retries() {
-    for (int attempt = 0; attempt < STOP_ATTEMPTS; ++attempt)
-        if (stop())
-            return true;
-    return false;
-}
-
 TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
     ASSERT_TRUE(start(800, 600));
     ledger_t ledger;
@@ -150,7 +128,7 @@ TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
     }
     ASSERT_EQ(ledger.live.size(), size_t(DRAWN_POINTS));
     // The render thread is drawing all of them before the hammering begins.
-    ASSERT_TRUE(wait_until_all_built(BUILD_DEADLINE));
+    ASSERT_TRUE(wait_until(all_live_points_built, BUILD_SECONDS));
 
     std::vector<hammer_result_t> results(HOST_THREADS);
     std::vector<std::thread> threads;
@@ -167,8 +145,8 @@ TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
     }
     EXPECT_EQ(ledger.handed_out_twice, 0);
     // The points created under load are drawn once the load is gone.
-    EXPECT_TRUE(wait_until_all_built(BUILD_DEADLINE));
-    ASSERT_TRUE(stop_with_retries());
+    EXPECT_TRUE(wait_until(all_live_points_built, BUILD_SECONDS));
+    ASSERT_TRUE(stop_eventually());
 
     lock_acquire(point_lock);
     std::set<uint64_t> live_in_table;

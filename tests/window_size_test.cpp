@@ -37,7 +37,7 @@ class WindowSizes : public ::testing::TestWithParam<window_size_case_t> {
   protected:
     void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
     void TearDown() override {
-        wait_until([] { return stop(); }, 60.0);
+        stop_eventually();
         close_private_display(display);
     }
     private_display_t display;
@@ -51,7 +51,7 @@ TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     bool ended = false;
     const bool settled = wait_until(
         [&] { return (ended = thread_wait(render_thread, 0)) || first_point_built(); }, 60.0);
-    ASSERT_TRUE(wait_until([] { return stop(); }, 60.0));
+    ASSERT_TRUE(stop_eventually());
     const std::string printed = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(settled) << printed;
     if (size.fails) {

@@ -60,7 +60,7 @@ void LiveView::start_view() {
 }
 
 void LiveView::stop_view() {
-    ASSERT_TRUE(wait_until([] { return stop(); }, 20.0));
+    ASSERT_TRUE(stop_eventually());
     started = false;
 }
 

@@ -2,6 +2,8 @@
 // pixels from the server.
 #pragma once
 
+#include "support/run.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +31,3 @@ unsigned long x11_find_window(x11_session_t* session, const std::string& title);
 bool x11_grab(x11_session_t* session, unsigned long window, window_image_t& image);
 // Asks the window to close, as the title-bar control of a window manager does.
 bool x11_request_close(x11_session_t* session, unsigned long window);
-
-// Polls `condition` every few milliseconds until it holds or `seconds` pass.
-bool wait_until(const std::function<bool()>& condition, double seconds);

@@ -1,0 +1,37 @@
+// Waiting for the render thread's work to show in the library's state.
+#pragma once
+
+#include "skyvane.h"
+#include "skyvane/points.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+// Polls `condition` every few milliseconds until it holds or `seconds` pass.
+inline bool wait_until(const std::function<bool()>& condition, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A stop that meets the render thread still in its set-up returns false; a
+// later one ends the run.
+inline bool stop_eventually(double seconds = 60.0) {
+    return wait_until([] { return stop(); }, seconds);
+}
+
+// Every live slot has been built by the render thread.
+inline bool all_live_points_built() {
+    lock_acquire(point_lock);
+    const bool all = std::all_of(std::begin(point_table), std::end(point_table),
+                                 [](const point_t& point) { return point.free || point.built; });
+    lock_release(point_lock);
+    return all;
+}
