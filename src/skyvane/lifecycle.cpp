@@ -62,11 +62,6 @@ extern "C" bool start(int32_t width, int32_t height) {
         printf("Error while creating the skyvane window thread.\n");
         return false;
     }
-
-    // Every static of the library exists by now; the render thread registers
-    // once more when its first window has loaded the GL driver.
-    static const bool exit_guard_registered = (stop_render_thread_first_at_exit(), true);
-    (void)exit_guard_registered;
     return true;
 }
 

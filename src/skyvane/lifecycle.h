@@ -24,5 +24,5 @@ struct window_size_t {
 
 // Makes process exit stop the render thread before the exit-time teardown
 // registered so far runs: the library's own statics, and the GL driver that a
-// window loaded. Called by the first start and after the first window opens.
+// window loaded. Called once, after the first window of the process opens.
 void stop_render_thread_first_at_exit();
