@@ -25,6 +25,11 @@ BOOL CALLBACK match_skyvane_window(HWND window, LPARAM found) {
 } // namespace
 
 demo_window_t* connect_window_watch() {
+    // Wine registers a process's built-in window classes on the first call
+    // that needs the desktop window; when that call races the render thread's
+    // window set-up, the two threads can deadlock inside Wine. Making it here,
+    // before start creates the render thread, leaves nothing to race.
+    GetDesktopWindow();
     return new demo_window_t{nullptr, false, false};
 }
 

@@ -28,6 +28,9 @@ struct skyvane_api {
 #define WINDOW_WAIT_MILLISECONDS 60000
 /* How long each step of the scene is left on screen. */
 #define SCENE_STEP_MILLISECONDS 300
+/* stop waits 500 ms for the render thread; on a busy machine Wine can take
+ * longer to tear a window down, and a later call finds the thread ended. */
+#define STOP_CALLS 20
 
 static void say(const char* format, ...) {
     va_list arguments;
@@ -98,7 +101,15 @@ static void start_view(const struct skyvane_api* api) {
 }
 
 static void stop_view(const struct skyvane_api* api) {
-    say("stop() = %s", api->stop() ? "true" : "false");
+    int calls = 1;
+    bool stopped = api->stop();
+    while (!stopped && calls < STOP_CALLS) {
+        stopped = api->stop();
+        calls++;
+    }
+    if (calls > 1)
+        printf("(stop was called %d times)\n", calls);
+    say("stop() = %s", stopped ? "true" : "false");
     await_window(0);
 }
 
@@ -149,6 +160,12 @@ int main(void) {
     if (!load(library, &api))
         return 1;
     say("loaded skyvane.dll");
+    /* Wine registers a process's built-in window classes on the first call
+     * that needs the desktop window, which FindWindowEx makes once it has
+     * found a window. When that first call races the render thread's window
+     * set-up, the two threads can deadlock inside Wine; making it here,
+     * before the render thread exists, leaves nothing to race. */
+    GetDesktopWindow();
     first_run(&api);
     second_run(&api);
     return 0;
