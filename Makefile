@@ -25,48 +25,46 @@ demo: build
 clean:
 	rm -rf $(BUILD)
 
-# Reliability: the whole suite under sanitizers, and a bounded fuzz run.
+# Reliability: the whole suite under sanitizers, and a bounded fuzz run, each
+# built with clang in build-NAME from NAME_SANITIZE, NAME_CMAKE, NAME_TARGET.
 FUZZ_SECONDS ?= 60
 SANITIZER_FILES := $(CURDIR)/tests/sanitizers
-SANITIZER_CMAKE := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	-DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+asan_SANITIZE := address,undefined
+asan_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
 	LSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_FILES)/tsan.supp
+tsan_SANITIZE := thread
+tsan_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_FILES)/tsan.supp
+fuzz_SANITIZE := $(asan_SANITIZE)
+fuzz_CMAKE := -DSKYVANE_FUZZ=ON -DSKYVANE_TESTS=OFF
+fuzz_TARGET := --target parse_obj_fuzzer
 
-# The preload that keeps the GL and X libraries loaded in the sanitized runs;
-# built without sanitizers, since the X server gets it too.
-keep_modules_loaded = clang -shared -fPIC -O2 -Wall -Wextra -Werror -o $(1)/keep_modules_loaded.so \
-	$(SANITIZER_FILES)/keep_modules_loaded.c -ldl
+define sanitized_build
+cmake -S . -B build-$@ -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_SANITIZE=$($@_SANITIZE) $($@_CMAKE)
+cmake --build build-$@ -j $(JOBS) $($@_TARGET)
+endef
 
 .PHONY: deps-sanitizers asan tsan fuzz
 
 deps-sanitizers:
 	@scripts/install-deps.sh base sanitizers
 
-asan: deps-sanitizers
-	cmake -S . -B build-asan $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=address,undefined
-	cmake --build build-asan -j $(JOBS)
-	$(call keep_modules_loaded,build-asan)
-	$(ASAN_ENV) LD_PRELOAD=$(CURDIR)/build-asan/keep_modules_loaded.so \
-		scripts/with-display.sh ctest --test-dir build-asan --output-on-failure -j $(JOBS)
-
-tsan: deps-sanitizers
-	cmake -S . -B build-tsan $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=thread
-	cmake --build build-tsan -j $(JOBS)
-	$(call keep_modules_loaded,build-tsan)
-	$(TSAN_ENV) LD_PRELOAD=$(CURDIR)/build-tsan/keep_modules_loaded.so \
-		scripts/with-display.sh ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
+# The preload keeps the GL and X libraries loaded in the sanitized runs; it is
+# built without sanitizers, since the X server gets it too.
+asan tsan: deps-sanitizers
+	$(sanitized_build)
+	clang -shared -fPIC -O2 -Wall -Wextra -Werror -o build-$@/keep_modules_loaded.so \
+		$(SANITIZER_FILES)/keep_modules_loaded.c -ldl
+	$($@_ENV) LD_PRELOAD=$(CURDIR)/build-$@/keep_modules_loaded.so \
+		scripts/with-display.sh ctest --test-dir build-$@ --output-on-failure -j $(JOBS)
 
 # New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/, and
 # copied into fuzz/corpus it becomes a case of the normal suite (ObjCorpus).
 fuzz: deps-sanitizers
-	cmake -S . -B build-fuzz $(SANITIZER_CMAKE) -DSKYVANE_SANITIZE=address,undefined \
-		-DSKYVANE_FUZZ=ON -DSKYVANE_TESTS=OFF
-	cmake --build build-fuzz -j $(JOBS) --target parse_obj_fuzzer
+	$(sanitized_build)
 	mkdir -p build-fuzz/corpus
-	$(ASAN_ENV) build-fuzz/fuzz/parse_obj_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	$(asan_ENV) build-fuzz/fuzz/parse_obj_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 		-max_len=16384 -dict=fuzz/obj.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
 		build-fuzz/corpus fuzz/corpus
 
