@@ -1,24 +1,29 @@
-# The two commands of the README: `make demo` and `make test`.
+# The two commands of the README, `make demo` and `make test`, install their
+# Debian packages first; the other targets expect theirs installed, e.g. by
+# `make deps DEPS="base sanitizers windows"` (groups of scripts/install-deps.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+DEPS ?= base
 
+# deps must end before build starts; each build is parallel within itself.
+.NOTPARALLEL:
 .PHONY: all deps build test demo clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh base
+	@scripts/install-deps.sh $(DEPS)
 
-build: deps
+build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: deps build
 	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # With a display the demo runs until its window is closed; without one it runs
 # a few seconds on a virtual display and saves its window as $(BUILD)/demo.png.
-demo: build
+demo: deps build
 	cd $(BUILD) && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
 	else $(CURDIR)/scripts/with-display.sh ./skyvane_demo --screenshot demo.png; fi
 
@@ -45,14 +50,11 @@ cmake -S . -B build-$@ -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build build-$@ -j $(JOBS) $($@_TARGET)
 endef
 
-.PHONY: deps-sanitizers asan tsan fuzz
-
-deps-sanitizers:
-	@scripts/install-deps.sh base sanitizers
+.PHONY: asan tsan fuzz
 
 # The preload keeps the GL and X libraries loaded in the sanitized runs; it is
 # built without sanitizers, since the X server gets it too.
-asan tsan: deps-sanitizers
+asan tsan:
 	$(sanitized_build)
 	clang -shared -fPIC -O2 -Wall -Wextra -Werror -o build-$@/keep_modules_loaded.so \
 		$(SANITIZER_FILES)/keep_modules_loaded.c -ldl
@@ -61,7 +63,7 @@ asan tsan: deps-sanitizers
 
 # New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/, and
 # copied into fuzz/corpus it becomes a case of the normal suite (ObjCorpus).
-fuzz: deps-sanitizers
+fuzz:
 	$(sanitized_build)
 	mkdir -p build-fuzz/corpus
 	$(asan_ENV) build-fuzz/fuzz/parse_obj_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
@@ -72,12 +74,11 @@ fuzz: deps-sanitizers
 # a virtual display, in a Wine prefix kept in the build folder.
 WINDOWS_BUILD := build-windows
 
-.PHONY: deps-windows windows test-windows
+.PHONY: windows test-windows
 
-deps-windows:
-	@scripts/install-deps.sh windows
-
-windows: deps-windows
+# GLFW is compiled from Debian's source package, kept in the build folder.
+windows:
+	scripts/fetch-glfw-source.sh $(WINDOWS_BUILD)/sources
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -89,7 +90,7 @@ test-windows: windows
 # one once with tiny counts, only to keep them building and running.
 .PHONY: bench-build bench bench-smoke
 
-bench-build: deps
+bench-build:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target skyvane_bench
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a make target needs, or says which are missing.
-# Usage: scripts/install-deps.sh [group...]   (groups: base, windows; more are added per target)
+# Installs the Debian packages of the given groups, or says which are missing.
+# Usage: scripts/install-deps.sh [group...]   (groups: base, sanitizers, windows; default base)
 set -euo pipefail
 
 packages_for() {
