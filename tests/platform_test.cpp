@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,40 @@ TEST(Lock, TryAcquireFailsWhileAnotherThreadHoldsIt) {
             lock_release(lock);
     }).join();
     EXPECT_TRUE(taken);
+    lock_delete(lock);
+}
+
+// A waiter in lock_acquire_first gets the lock before a thread that starts
+// calling lock_acquire after it began to wait, however often that one tries.
+TEST(Lock, AcquireFirstGoesAheadOfLaterAcquires) {
+    lock_t lock;
+    lock_init(lock);
+    std::vector<char> order; // written under the lock
+    lock_acquire(lock);
+    std::thread first([&] {
+        lock_acquire_first(lock);
+        order.push_back('F');
+        lock_release(lock);
+    });
+    while (lock.first_waiting.load() == 0)
+        std::this_thread::yield();
+    std::atomic<bool> stop_looping{false};
+    std::thread looping([&] {
+        while (!stop_looping) {
+            lock_acquire(lock);
+            if (order.empty() || order.back() != 'L')
+                order.push_back('L');
+            lock_release(lock);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock_release(lock);
+    first.join();
+    stop_looping = true;
+    looping.join();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), 'F');
+    EXPECT_EQ(lock.first_waiting.load(), 0);
     lock_delete(lock);
 }
 

@@ -1,8 +1,9 @@
 // The few operating-system services the library needs: a lock with a
-// non-blocking acquire, a thread with a bounded wait for its end, and a
-// monotonic high-resolution counter.
+// non-blocking acquire and one that goes ahead of the others, a thread with a bounded wait for its
+// end, and a monotonic high-resolution counter.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -17,11 +18,17 @@ struct lock_t {
 #else
     pthread_mutex_t mutex;
 #endif
+    // Threads in lock_acquire_first that do not hold the lock yet.
+    std::atomic<int32_t> first_waiting;
 };
 
 void lock_init(lock_t& lock);
 void lock_delete(lock_t& lock);
 void lock_acquire(lock_t& lock);
+// Takes the lock before any lock_acquire that has not yet begun to wait:
+// those step aside until it is taken. An operating-system lock lets a thread
+// that releases and retakes it in a loop keep it from a waiter indefinitely.
+void lock_acquire_first(lock_t& lock);
 // Takes the lock only if it is free at once; true when it was taken.
 bool lock_try_acquire(lock_t& lock);
 void lock_release(lock_t& lock);

@@ -4,15 +4,24 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <link.h>
+#include <sched.h>
 
 void lock_init(lock_t& lock) {
     pthread_mutex_init(&lock.mutex, nullptr);
+    lock.first_waiting.store(0);
 }
 void lock_delete(lock_t& lock) {
     pthread_mutex_destroy(&lock.mutex);
 }
 void lock_acquire(lock_t& lock) {
+    while (lock.first_waiting.load(std::memory_order_acquire) != 0)
+        sched_yield();
     pthread_mutex_lock(&lock.mutex);
+}
+void lock_acquire_first(lock_t& lock) {
+    lock.first_waiting.fetch_add(1, std::memory_order_acq_rel);
+    pthread_mutex_lock(&lock.mutex);
+    lock.first_waiting.fetch_sub(1, std::memory_order_acq_rel);
 }
 bool lock_try_acquire(lock_t& lock) {
     return pthread_mutex_trylock(&lock.mutex) == 0;

@@ -2,12 +2,20 @@
 
 void lock_init(lock_t& lock) {
     InitializeCriticalSection(&lock.section);
+    lock.first_waiting.store(0);
 }
 void lock_delete(lock_t& lock) {
     DeleteCriticalSection(&lock.section);
 }
 void lock_acquire(lock_t& lock) {
+    while (lock.first_waiting.load(std::memory_order_acquire) != 0)
+        SwitchToThread();
     EnterCriticalSection(&lock.section);
+}
+void lock_acquire_first(lock_t& lock) {
+    lock.first_waiting.fetch_add(1, std::memory_order_acq_rel);
+    EnterCriticalSection(&lock.section);
+    lock.first_waiting.fetch_sub(1, std::memory_order_acq_rel);
 }
 bool lock_try_acquire(lock_t& lock) {
     return TryEnterCriticalSection(&lock.section) != 0;
