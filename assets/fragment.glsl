@@ -3,7 +3,7 @@
 in vec3 eye_position;
 in vec3 eye_normal;
 
-uniform vec4 color;
+flat in vec4 color;
 
 out vec4 fragment_color;
 

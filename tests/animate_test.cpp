@@ -11,13 +11,13 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 
 point_t live_point(glm::vec3 from, glm::vec3 to, double lifetime, double stamp) {
     point_t point{};
-    point.built = true;
     point.from = from;
     point.to = to;
+    point.drawn = from;
+    point.color = glm::vec3(0.25f, 0.5f, 0.75f);
+    point.scale = 2.5f;
     point.lifetime = lifetime;
     point.stamp = stamp;
-    point.body.model = glm::mat4(1.0f);
-    point.body.color = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
     return point;
 }
 
@@ -33,9 +33,10 @@ class Fade : public ::testing::TestWithParam<fade_case> {};
 TEST_P(Fade, AlphaFallsLinearlyOverTheLifetime) {
     const fade_case c = GetParam();
     point_t point = live_point(glm::vec3(0), glm::vec3(0), c.lifetime, 100.0);
-    animate_point(point, 100.0 + c.age);
-    EXPECT_NEAR(point.body.color.a, c.alpha, 1e-6f);
-    EXPECT_EQ(glm::vec3(point.body.color), glm::vec3(0.5f)); // only alpha is written
+    const point_instance_t drawn = animate_point(point, 100.0 + c.age);
+    EXPECT_NEAR(drawn.color.a, c.alpha, 1e-6f);
+    EXPECT_EQ(glm::vec3(drawn.color), point.color);
+    EXPECT_EQ(drawn.scale, point.scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifetimes, Fade,
@@ -62,13 +63,13 @@ class Glide : public ::testing::TestWithParam<glide_case> {};
 TEST_P(Glide, TranslationMovesInAStraightLineFor50Milliseconds) {
     const glide_case c = GetParam();
     point_t point = live_point(glm::vec3(0, 10, -20), glm::vec3(100, 10, 20), INF, 3.0);
-    animate_point(point, 3.0 + c.age);
-    const glm::vec4 translation = point.body.model[3];
-    EXPECT_NEAR(translation.x, c.drawn.x, 1e-3f);
-    EXPECT_NEAR(translation.y, c.drawn.y, 1e-3f);
-    EXPECT_NEAR(translation.z, c.drawn.z, 1e-3f);
-    EXPECT_EQ(translation.w, 1.0f);
-    EXPECT_EQ(point.body.model[0], glm::vec4(1, 0, 0, 0)); // rotation columns untouched
+    const point_instance_t drawn = animate_point(point, 3.0 + c.age);
+    EXPECT_NEAR(drawn.position.x, c.drawn.x, 1e-3f);
+    EXPECT_NEAR(drawn.position.y, c.drawn.y, 1e-3f);
+    EXPECT_NEAR(drawn.position.z, c.drawn.z, 1e-3f);
+    EXPECT_EQ(point.drawn, drawn.position) << "the next move starts where this frame drew it";
+    EXPECT_EQ(point.from, glm::vec3(0, 10, -20));
+    EXPECT_EQ(point.to, glm::vec3(100, 10, 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, Glide,

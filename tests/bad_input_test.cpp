@@ -85,51 +85,49 @@ const bad_value_t BAD_VALUES[] = {
          set_color(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
          return slot;
      },
-     [](const point_t& p) { return all_nan(glm::vec3(p.body.color)); }},
+     [](const point_t& p) { return all_nan(p.color); }},
     {"ColourInfinite",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
          set_color(slot, INFINITE, -INFINITE, INFINITE);
          return slot;
      },
-     [](const point_t& p) {
-         return glm::vec3(p.body.color) == glm::vec3(INFINITE, -INFINITE, INFINITE);
-     }},
+     [](const point_t& p) { return p.color == glm::vec3(INFINITE, -INFINITE, INFINITE); }},
     {"ScaleNaN",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
          set_scale(slot, NOT_A_NUMBER);
          return slot;
      },
-     [](const point_t& p) { return std::isnan(p.body.scale); }},
+     [](const point_t& p) { return std::isnan(p.scale); }},
     {"ScaleInfinite",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
          set_scale(slot, INFINITE);
          return slot;
      },
-     [](const point_t& p) { return p.body.scale == INFINITE; }},
+     [](const point_t& p) { return p.scale == INFINITE; }},
     {"ScaleMinusInfinity",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
          set_scale(slot, -INFINITE);
          return slot;
      },
-     [](const point_t& p) { return p.body.scale == -INFINITE; }},
+     [](const point_t& p) { return p.scale == -INFINITE; }},
     {"ScaleZero",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
          set_scale(slot, 0);
          return slot;
      },
-     [](const point_t& p) { return p.body.scale == 0; }},
+     [](const point_t& p) { return p.scale == 0; }},
     {"ScaleNegative",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
          set_scale(slot, -3);
          return slot;
      },
-     [](const point_t& p) { return p.body.scale == -3; }},
+     [](const point_t& p) { return p.scale == -3; }},
     {"LifetimeNaN",
      [](glm::vec3 where) {
          const uint64_t slot = placed(where);
@@ -177,7 +175,7 @@ TEST_P(BadValues, AreStoredAsGivenAndLaterPointsStillDraw) {
     const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
     const uint64_t bad = GetParam().apply(beside);
     EXPECT_TRUE(GetParam().stored(read_slot(bad)));
-    ASSERT_TRUE(wait_until([&] { return read_slot(bad).built; }, 20.0));
+    ASSERT_TRUE(wait_until(points_drawn, 20.0));
 
     const uint64_t good = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
     EXPECT_GT(good, bad);
@@ -196,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Values, BadValues, ::testing::ValuesIn(BAD_VALUES),
 // What a run with a broken asset file must come to.
 enum class outcome_t {
     setup_fails, // the render thread prints its line and ends; stop returns true
-    never_built, // the view runs on with the message printed; no point is built
-    points_drawn // points are built and drawn without a GL error
+    never_drawn, // the view runs on with the message printed; no point is drawn
+    points_drawn // points are drawn without a GL error
 };
 
 struct bad_asset_t {
@@ -277,22 +275,23 @@ const bad_asset_t BAD_ASSETS[] = {
                             "void main() { fragment_color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
      },
      outcome_t::points_drawn, nullptr},
-    {"VertexShaderWithoutModelMatrix", "vertex.glsl",
+    {"VertexShaderWithoutPointAttributes", "vertex.glsl",
      [] {
          return std::string("#version 430 core\nlayout(location = 0) in vec3 position;\n"
                             "uniform mat4 camera_t;\nuniform mat4 projection_t;\n"
-                            "out vec3 eye_position;\nout vec3 eye_normal;\n"
+                            "out vec3 eye_position;\nout vec3 eye_normal;\nflat out vec4 color;\n"
                             "void main() {\n"
                             "    vec4 eye = camera_t * vec4(position, 1.0);\n"
                             "    eye_position = eye.xyz;\n    eye_normal = position;\n"
+                            "    color = vec4(1.0);\n"
                             "    gl_Position = projection_t * eye;\n}\n");
      },
      outcome_t::points_drawn, nullptr},
-    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::never_built,
+    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::never_drawn,
      "Failed to read Icosphere.obj; points are not drawn until it can be read.\n"},
-    {"EmptyMesh", "Icosphere.obj", [] { return std::string(); }, outcome_t::never_built,
+    {"EmptyMesh", "Icosphere.obj", [] { return std::string(); }, outcome_t::never_drawn,
      MESH_UNUSABLE},
-    {"BinaryMesh", "Icosphere.obj", [] { return random_bytes(100000); }, outcome_t::never_built,
+    {"BinaryMesh", "Icosphere.obj", [] { return random_bytes(100000); }, outcome_t::never_drawn,
      MESH_UNUSABLE},
     {"HugeMesh", "Icosphere.obj", huge_mesh, outcome_t::points_drawn, nullptr},
     {"MeshWithOnlyOutOfRangeIndices", "Icosphere.obj",
@@ -301,7 +300,7 @@ const bad_asset_t BAD_ASSETS[] = {
                             "f -1/1 -2/1 -3/1\nf 2147483647/1 1/1 2/1\n"
                             "f 99999999999999999999/1 1/1 2/1\n");
      },
-     outcome_t::never_built, MESH_UNUSABLE},
+     outcome_t::never_drawn, MESH_UNUSABLE},
     {"MeshWithSomeOutOfRangeIndices", "Icosphere.obj",
      [] { return replaced(asset("Icosphere.obj"), "\nf ", "\nf 100000/1/1 1/1/1 2/1/1\nf "); },
      outcome_t::points_drawn, nullptr},
@@ -374,14 +373,14 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
         ASSERT_TRUE(start(320, 240));
         first = create_point(0, 0, 0);
         if (bad.outcome == outcome_t::points_drawn) {
-            EXPECT_TRUE(wait_until([&] { return read_slot(first).built; }, 60.0));
+            EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
         } else {
             EXPECT_TRUE(output.wait_for(bad.message, 60.0));
         }
         // A point that comes later meets the same fate, and the table holds both.
         second = create_point(1, 1, 1);
         if (bad.outcome == outcome_t::points_drawn)
-            EXPECT_TRUE(wait_until([&] { return read_slot(second).built; }, 60.0));
+            EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         // A failed set-up ends the render thread by itself; otherwise it runs on.
@@ -396,8 +395,8 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     const point_t one = read_slot(first), two = read_slot(second);
     EXPECT_FALSE(one.free);
     EXPECT_FALSE(two.free);
-    EXPECT_EQ(one.built, bad.outcome == outcome_t::points_drawn);
-    EXPECT_EQ(two.built, bad.outcome == outcome_t::points_drawn);
+    // The run has ended, so its last frame's records are quiet.
+    EXPECT_EQ(frame_points.size(), bad.outcome == outcome_t::points_drawn ? 2u : 0u);
     if (bad.outcome == outcome_t::points_drawn)
         EXPECT_EQ(printed.find("Type: Error"), std::string::npos) << printed;
     else

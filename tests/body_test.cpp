@@ -1,5 +1,6 @@
 #include "body/body.h"
 
+#include "body/draw_points.h"
 #include "body/mesh.h"
 #include "gl_context.h"
 #include "shader/shader.h"
@@ -10,10 +11,9 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // Radius of the shipped sphere; scale 1/SPHERE_RADIUS gives a unit sphere.
 constexpr float SPHERE_RADIUS = 20.0f;
 
-// A record with every byte set, to show which fields a call writes.
+// A record with every byte set, to show whether a call writes it.
 body_t filled_body() {
     body_t body;
     std::memset(&body, 0x5A, sizeof body);
@@ -32,8 +32,19 @@ bool same_bytes(const body_t& a, const body_t& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+std::string shipped_mesh() {
+    std::string text;
+    EXPECT_TRUE(read_file(text, "Icosphere.obj"));
+    return text;
+}
+
 class Bodies : public GlContext {
   protected:
+    void TearDown() override {
+        point_body = body_t{}; // its context ends here
+        GlContext::TearDown();
+    }
+
     // load_body's result, with what it printed.
     std::string load(body_t& body, const std::string& path) {
         ::testing::internal::CaptureStdout();
@@ -46,82 +57,79 @@ class Bodies : public GlContext {
     bool loaded = false;
 };
 
-TEST_F(Bodies, InitBodyBuildsTheSphereWithItsScaleAndColour) {
-    body_t body = filled_body();
-    ASSERT_TRUE(init_body(body, 2.0f, glm::vec4(1, 0, 0, 0.5f)));
-    EXPECT_EQ(body.model, glm::mat4(1.0f));
-    EXPECT_EQ(body.scale, 2.0f);
-    EXPECT_EQ(body.color, glm::vec4(1, 0, 0, 0.5f));
-    EXPECT_EQ(body.program, 0u);
-    EXPECT_TRUE(glIsVertexArray(body.vao));
-    EXPECT_TRUE(glIsBuffer(body.vbo));
-    EXPECT_TRUE(glIsBuffer(body.ebo));
-    EXPECT_EQ(body.mesh.vertex_float_count, 42 * 3);
-    EXPECT_EQ(body.mesh.index_count, 80 * 3);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-TEST_F(Bodies, InitBodyWithoutTheMeshFileReportsFailure) {
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
-    body_t body = filled_body();
-    const body_t before = body;
-    EXPECT_FALSE(init_body(body, 2.0f, glm::vec4(1)));
-    EXPECT_TRUE(same_bytes(body, before));
-}
-
-TEST_F(Bodies, LoadBodyWritesTheWholeRecord) {
+TEST_F(Bodies, HoldTheMeshInOneVertexArray) {
     body_t body = filled_body();
     EXPECT_EQ(load(body, "Icosphere.obj"), "");
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(body.model, glm::mat4(1.0f));
-    EXPECT_EQ(body.color, glm::vec4(0.0f));
-    EXPECT_EQ(body.scale, 0.0f);
-    EXPECT_EQ(body.program, 0u);
-}
-
-TEST_F(Bodies, BuffersHoldTheMeshAndTheVertexArrayRecordsThem) {
-    body_t body{};
-    ASSERT_TRUE(init_body(body, 1.0f, glm::vec4(1)));
-    const mesh_t& mesh = body.mesh;
+    mesh_t mesh{};
+    ASSERT_TRUE(get_cached_mesh("Icosphere.obj", mesh));
+    EXPECT_EQ(body.index_count, 80 * 3);
+    EXPECT_TRUE(glIsVertexArray(body.vao));
 
     std::vector<float> vertices(mesh.vertex_float_count);
-    glBindBuffer(GL_ARRAY_BUFFER, body.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, body.mesh_vbo);
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, vertices.size() * sizeof(float), vertices.data());
     EXPECT_EQ(vertices, std::vector<float>(mesh.vertices, mesh.vertices + mesh.vertex_float_count));
 
     glBindVertexArray(body.vao);
     GLint element_buffer = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element_buffer);
-    EXPECT_EQ(static_cast<GLuint>(element_buffer), body.ebo);
+    EXPECT_EQ(static_cast<GLuint>(element_buffer), body.mesh_ebo);
     std::vector<int32_t> indices(mesh.index_count);
     glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indices.size() * sizeof(int32_t),
                        indices.data());
     EXPECT_EQ(indices, std::vector<int32_t>(mesh.indices, mesh.indices + mesh.index_count));
-
-    GLint enabled = 0, size = 0, type = 0, stride = 0, buffer = 0;
-    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
-    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
-    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
-    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
-    EXPECT_EQ(enabled, GL_TRUE);
-    EXPECT_EQ(size, 3);
-    EXPECT_EQ(type, GL_FLOAT);
-    EXPECT_EQ(stride, 12);
-    EXPECT_EQ(static_cast<GLuint>(buffer), body.vbo);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(Bodies, TwoBodiesShareTheMeshButNotTheirBuffers) {
-    body_t first{};
-    body_t second{};
-    ASSERT_TRUE(init_body(first, 1.0f, glm::vec4(1)));
-    ASSERT_TRUE(init_body(second, 1.0f, glm::vec4(1)));
-    EXPECT_NE(first.vao, second.vao);
-    EXPECT_NE(first.vbo, second.vbo);
-    EXPECT_NE(first.ebo, second.ebo);
-    EXPECT_EQ(first.mesh.vertices, second.mesh.vertices);
-    EXPECT_EQ(first.mesh.indices, second.mesh.indices);
-    EXPECT_EQ(mesh_cache.size(), 1u);
+struct attribute_case {
+    GLuint index;
+    GLint size;
+    GLint stride;
+    GLint offset;
+    GLint divisor;
+};
+
+TEST_F(Bodies, ReadTheMeshPerVertexAndThePointRecordPerInstance) {
+    body_t body{};
+    ASSERT_EQ(load(body, "Icosphere.obj"), "");
+    glBindVertexArray(body.vao);
+    const attribute_case attributes[] = {
+        {0, 3, 12, 0, 0},  // the mesh's position
+        {1, 3, 32, 0, 1},  // the point's position
+        {2, 1, 32, 12, 1}, // its scale
+        {3, 4, 32, 16, 1}, // its colour
+    };
+    for (const attribute_case& c : attributes) {
+        GLint enabled = 0, size = 0, type = 0, stride = 0, buffer = 0, divisor = -1;
+        void* offset = nullptr;
+        glGetVertexAttribiv(c.index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glGetVertexAttribiv(c.index, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(c.index, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        glGetVertexAttribiv(c.index, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribiv(c.index, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        glGetVertexAttribiv(c.index, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        glGetVertexAttribPointerv(c.index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        EXPECT_EQ(enabled, GL_TRUE) << c.index;
+        EXPECT_EQ(size, c.size) << c.index;
+        EXPECT_EQ(type, GL_FLOAT) << c.index;
+        EXPECT_EQ(stride, c.stride) << c.index;
+        EXPECT_EQ(reinterpret_cast<intptr_t>(offset), c.offset) << c.index;
+        EXPECT_EQ(divisor, c.divisor) << c.index;
+        EXPECT_EQ(static_cast<GLuint>(buffer), c.index == 0 ? body.mesh_vbo : body.instance_vbo)
+            << c.index;
+    }
+}
+
+TEST_F(Bodies, ReadTheMeshFileOncePerProcess) {
+    const std::string path = dir.write("sphere.obj", shipped_mesh());
+    body_t first{}, second{};
+    ASSERT_EQ(load(first, path), "");
+    std::filesystem::remove(path);
+    EXPECT_EQ(load(second, path), "");
+    EXPECT_TRUE(loaded) << "the second load takes the parsed mesh, not the file";
+    EXPECT_EQ(second.index_count, first.index_count);
+    EXPECT_NE(second.vao, first.vao);
 }
 
 TEST_F(Bodies, MissingFileLeavesTheBodyUntouchedSilently) {
@@ -132,7 +140,7 @@ TEST_F(Bodies, MissingFileLeavesTheBodyUntouchedSilently) {
     EXPECT_TRUE(same_bytes(body, before));
 }
 
-TEST_F(Bodies, MeshWithoutFacesIsReportedOnEveryBuild) {
+TEST_F(Bodies, MeshWithoutFacesIsReportedOnEveryLoad) {
     const std::string path = dir.write("flat.obj", "v 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\n");
     body_t body = filled_body();
     const body_t before = body;
@@ -152,21 +160,27 @@ TEST_F(Bodies, MeshWithoutVerticesIsReported) {
     EXPECT_FALSE(loaded);
 }
 
-// A body drawn with the shipped program, and a small framebuffer to draw in.
-class DrawnBodies : public Bodies {
+TEST_F(Bodies, NothingIsDrawnBeforeTheBodyIsLoaded) {
+    draw_point_instances({point_instance_t{glm::vec3(0), 1.0f, glm::vec4(1)}});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Points drawn with the shipped program into a small framebuffer, depth
+// tested, blended and unculled as the live view draws.
+class DrawnPoints : public Bodies {
   protected:
-    static constexpr int SIZE = 64;
+    static constexpr int SIZE = 128;
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 100.0f);
 
     void SetUp() override {
         Bodies::SetUp();
+        ASSERT_TRUE(load_body(point_body, MESH_PATH));
         ASSERT_TRUE(link_program(program, "vertex.glsl", "fragment.glsl"));
         use_program(program);
-        set_uniform(program, "camera_t",
-                    glm::lookAt(glm::vec3(0, 0, 3), glm::vec3(0), glm::vec3(0, 1, 0)));
-        set_uniform(program, "projection_t",
-                    glm::perspective(glm::radians(45.0f), 1.0f, 0.1f, 100.0f));
+        set_uniform(program, "camera_t", view);
+        set_uniform(program, "projection_t", projection);
 
-        // Depth tested and unculled, as the live view draws.
         glGenRenderbuffers(2, buffers);
         glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, SIZE, SIZE);
@@ -179,19 +193,16 @@ class DrawnBodies : public Bodies {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
                   static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glViewport(0, 0, SIZE, SIZE);
         glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear();
     }
 
-    body_t body_at(const glm::vec3& position, float scale, const glm::vec4& color) {
-        body_t body{};
-        EXPECT_TRUE(init_body(body, scale, color));
-        body.program = program;
-        body.model = glm::translate(glm::mat4(1.0f), position);
-        return body;
-    }
+    static void clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
     std::array<int, 4> pixel(int x, int y) const {
         unsigned char rgba[4] = {};
@@ -199,56 +210,31 @@ class DrawnBodies : public Bodies {
         return {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
 
+    std::vector<unsigned char> picture() const {
+        std::vector<unsigned char> rgba(SIZE * SIZE * 4);
+        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
     GLuint program = 0;
     GLuint framebuffer = 0;
     GLuint buffers[2] = {}; // colour, depth
 };
 
-struct placement_case {
-    glm::vec3 position;
-    float scale;
-};
-
-void PrintTo(const placement_case& c, std::ostream* out) {
-    *out << "scale " << c.scale << " at (" << c.position.x << ", " << c.position.y << ", "
-         << c.position.z << ")";
+point_instance_t unit_sphere(glm::vec3 at, float radius, glm::vec4 color) {
+    return point_instance_t{at, radius / SPHERE_RADIUS, color};
 }
 
-class GlobalMatrix : public DrawnBodies, public ::testing::WithParamInterface<placement_case> {};
-
-TEST_P(GlobalMatrix, IsTheModelScaledWithItsTranslationKept) {
-    const placement_case c = GetParam();
-    const body_t body = body_at(c.position, c.scale, glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
-    draw_body(body);
-
-    glm::mat4 sent(0.0f);
-    glGetUniformfv(program, glGetUniformLocation(program, "global_t"), glm::value_ptr(sent));
-    glm::mat4 expected(c.scale);
-    expected[3] = glm::vec4(c.position, 1.0f);
-    EXPECT_EQ(sent, expected);
-    glm::vec4 color(0.0f);
-    glGetUniformfv(program, glGetUniformLocation(program, "color"), glm::value_ptr(color));
-    EXPECT_EQ(color, body.color);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-INSTANTIATE_TEST_SUITE_P(Placements, GlobalMatrix,
-                         ::testing::Values(placement_case{glm::vec3(0), 1.0f},
-                                           placement_case{glm::vec3(3, -4, 5), 2.5f},
-                                           placement_case{glm::vec3(-7, 8, 0.5f), 0.0f}));
-
-TEST_F(DrawnBodies, ColourThePixelsUnderThemOnly) {
-    const glm::vec4 red(1, 0, 0, 1);
-    const glm::vec4 blue(0, 0, 1, 1);
+TEST_F(DrawnPoints, ColourThePixelsUnderThemOnly) {
     // Two small spheres left and right of the centre.
-    draw_body(body_at(glm::vec3(-0.6f, 0, 0), 0.3f / SPHERE_RADIUS, red));
-    draw_body(body_at(glm::vec3(0.6f, 0, 0), 0.3f / SPHERE_RADIUS, blue));
+    draw_point_instances({unit_sphere(glm::vec3(-0.6f, 0, 0), 0.3f, glm::vec4(1, 0, 0, 1)),
+                          unit_sphere(glm::vec3(0.6f, 0, 0), 0.3f, glm::vec4(0, 0, 1, 1))});
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // At distance 3 and 45 degrees, 0.6 to the side is 0.6 / (3 tan 22.5)
-    // of the half width: about 15 pixels from the centre.
-    const std::array<int, 4> left = pixel(SIZE / 2 - 15, SIZE / 2);
-    const std::array<int, 4> right = pixel(SIZE / 2 + 15, SIZE / 2);
+    // of the half width: about 31 pixels from the centre.
+    const std::array<int, 4> left = pixel(SIZE / 2 - 31, SIZE / 2);
+    const std::array<int, 4> right = pixel(SIZE / 2 + 31, SIZE / 2);
     EXPECT_GT(left[0], 200);
     EXPECT_EQ(left[2], 0);
     EXPECT_GT(right[2], 200);
@@ -258,9 +244,9 @@ TEST_F(DrawnBodies, ColourThePixelsUnderThemOnly) {
         EXPECT_EQ(empty, (std::array<int, 4>{0, 0, 0, 0}));
 }
 
-TEST_F(DrawnBodies, FacingSideShowsTheFullColourAndTheRimIsDarker) {
-    const glm::vec4 color(0.2f, 0.6f, 1.0f, 0.5f);
-    draw_body(body_at(glm::vec3(0), 1.0f / SPHERE_RADIUS, color));
+TEST_F(DrawnPoints, FacingSideShowsTheFullColourAndTheRimIsDarker) {
+    glDisable(GL_BLEND); // the alpha is read back as written
+    draw_point_instances({unit_sphere(glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.6f, 1.0f, 0.5f))});
 
     const std::array<int, 4> centre = pixel(SIZE / 2, SIZE / 2);
     EXPECT_NEAR(centre[0], 51, 3);
@@ -268,12 +254,86 @@ TEST_F(DrawnBodies, FacingSideShowsTheFullColourAndTheRimIsDarker) {
     EXPECT_NEAR(centre[2], 255, 3);
     EXPECT_NEAR(centre[3], 128, 1);
 
-    // The unit sphere spans about 25 pixels from the centre; near its edge
+    // The unit sphere spans about 51 pixels from the centre; near its edge
     // the surface turns away from the eye.
-    const std::array<int, 4> rim = pixel(SIZE / 2 + 22, SIZE / 2);
+    const std::array<int, 4> rim = pixel(SIZE / 2 + 46, SIZE / 2);
     EXPECT_LT(rim[1], centre[1] * 3 / 4);
     EXPECT_GT(rim[1], centre[1] / 5);
     EXPECT_NEAR(rim[3], 128, 1);
+}
+
+// The sphere shaders as they were when every point had its own draw call,
+// with the point's model matrix and colour as uniforms.
+const char* const PER_POINT_VERTEX = R"(#version 430 core
+layout(location = 0) in vec3 position;
+uniform mat4 global_t;
+uniform mat4 camera_t;
+uniform mat4 projection_t;
+out vec3 eye_position;
+out vec3 eye_normal;
+void main() {
+    vec4 eye = camera_t * global_t * vec4(position, 1.0);
+    eye_position = eye.xyz;
+    eye_normal = mat3(camera_t * global_t) * position;
+    gl_Position = projection_t * eye;
+}
+)";
+const char* const PER_POINT_FRAGMENT = R"(#version 430 core
+in vec3 eye_position;
+in vec3 eye_normal;
+uniform vec4 color;
+out vec4 fragment_color;
+const float AMBIENT = 0.3;
+void main() {
+    vec3 to_eye = normalize(-eye_position);
+    float facing = max(dot(normalize(eye_normal), to_eye), 0.0);
+    fragment_color = vec4(color.rgb * mix(AMBIENT, 1.0, facing), color.a);
+}
+)";
+
+TEST_F(DrawnPoints, OneInstancedDrawPaintsWhatADrawPerPointPainted) {
+    // Overlapping spheres in slot order: opaque and translucent, one behind
+    // and one in front of the others, one faded out entirely (it still hides
+    // what comes after it), scales from 0 to large, colours past 1.
+    const std::vector<point_instance_t> scene = {
+        unit_sphere(glm::vec3(0, 0, 0), 0.5f, glm::vec4(1, 0, 0, 1)),
+        unit_sphere(glm::vec3(0.3f, 0.1f, 0.2f), 0.4f, glm::vec4(0, 1, 0, 0.5f)),
+        unit_sphere(glm::vec3(-0.3f, -0.2f, -0.4f), 0.6f, glm::vec4(0.2f, 0.3f, 1, 0.25f)),
+        unit_sphere(glm::vec3(-0.5f, 0.4f, 0.6f), 0.3f, glm::vec4(1, 1, 1, 0)),
+        unit_sphere(glm::vec3(-0.5f, 0.4f, 0.0f), 0.5f, glm::vec4(1, 0.5f, 0, 1)),
+        unit_sphere(glm::vec3(0.7f, -0.6f, 0), 0.0f, glm::vec4(1)),
+        unit_sphere(glm::vec3(0.6f, -0.5f, -1.0f), 1.2f, glm::vec4(1.5f, 0.2f, 0.9f, 0.8f)),
+        unit_sphere(glm::vec3(0.1f, 0.1f, 0.5f), 0.2f, glm::vec4(0, 1, 1, 0.9f)),
+    };
+    draw_point_instances(scene);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<unsigned char> instanced = picture();
+
+    const std::string vertex = dir.write("per_point_vertex.glsl", PER_POINT_VERTEX);
+    const std::string fragment = dir.write("per_point_fragment.glsl", PER_POINT_FRAGMENT);
+    GLuint per_point = 0;
+    ASSERT_TRUE(link_program(per_point, vertex.c_str(), fragment.c_str()));
+    use_program(per_point);
+    set_uniform(per_point, "camera_t", view);
+    set_uniform(per_point, "projection_t", projection);
+    clear();
+    glBindVertexArray(point_body.vao);
+    for (const point_instance_t& point : scene) {
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), point.position);
+        set_uniform(per_point, "global_t", glm::scale(model, glm::vec3(point.scale)));
+        set_uniform(per_point, "color", point.color);
+        glDrawElements(GL_TRIANGLES, point_body.index_count, GL_UNSIGNED_INT, nullptr);
+    }
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<unsigned char> reference = picture();
+
+    size_t lit = 0, differing = 0;
+    for (size_t i = 0; i < reference.size(); i += 4) {
+        lit += reference[i] != 0 || reference[i + 1] != 0 || reference[i + 2] != 0;
+        differing += std::memcmp(&reference[i], &instanced[i], 4) != 0;
+    }
+    EXPECT_GT(lit, size_t(SIZE * SIZE / 4)) << "the scene fills a good part of the picture";
+    EXPECT_EQ(differing, 0u) << "of " << lit << " lit pixels";
 }
 
 } // namespace

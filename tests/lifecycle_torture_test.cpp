@@ -2,7 +2,9 @@
 // meet the render thread in its set-up, call sequences a careless host makes,
 // and a window closed by the user while host threads keep working. Each run
 // must end cleanly, and neither memory nor GL names may grow from run to run.
+#include "body/body.h"
 #include "skyvane.h"
+#include "skyvane/frame.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
@@ -79,14 +81,14 @@ TEST_F(LifecycleTorture, RunsWithLivePointsGrowNeitherMemoryNorGlNames) {
             const uint64_t slot = create_point(float(i), float(run), 0.0f);
             first = i == 0 ? slot : first;
         }
-        ASSERT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS)) << "run " << run;
+        ASSERT_TRUE(wait_until(all_live_points_drawn, SETUP_PATIENCE_SECONDS)) << "run " << run;
         clear_point(first + 1);
         ASSERT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS)) << "run " << run;
         EXPECT_FALSE(running);
 
         // The thread has ended, so its globals and the table are quiet.
-        const body_t& body = point_table[first].body;
-        const run_names_t names{shader_program, body.vao, body.vbo, body.ebo};
+        const run_names_t names{shader_program, point_body.vao, point_body.mesh_vbo,
+                                point_body.mesh_ebo};
         if (run == 0)
             first_names = names;
         // Every run starts from a fresh context, so it makes the same names.
@@ -114,14 +116,14 @@ TEST_F(LifecycleTorture, HundredsOfRunsEachOpenTheirWindowAndDraw) {
     for (int run = 0; run < 300; ++run) {
         ASSERT_TRUE(start(320, 240)) << "run " << run;
         create_point(0, 0, 0);
-        ASSERT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS)) << "run " << run;
+        ASSERT_TRUE(wait_until(all_live_points_drawn, SETUP_PATIENCE_SECONDS)) << "run " << run;
         ASSERT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS)) << "run " << run;
     }
 }
 
 // A stop may meet the render thread anywhere in its set-up. Whatever it
 // returns, a later stop ends the run; a point created before a stop that came
-// during the set-up is never built, since no frame follows a stop request.
+// during the set-up is never drawn, since no frame follows a stop request.
 class StopDuringSetUp : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopDuringSetUp, EndsTheRunAndLeavesTheLibraryUsable) {
@@ -134,12 +136,12 @@ TEST_P(StopDuringSetUp, EndsTheRunAndLeavesTheLibraryUsable) {
         ASSERT_TRUE(at_once || stop_eventually(SETUP_PATIENCE_SECONDS));
         EXPECT_FALSE(running);
         if (GetParam() == 0) {
-            EXPECT_FALSE(point_table[slot].built);
+            EXPECT_TRUE(frame_points.empty()) << "slot " << slot;
         }
     }
     ASSERT_TRUE(start(320, 240));
     create_point(0, 0, 0);
-    EXPECT_TRUE(wait_until(all_live_points_built, SETUP_PATIENCE_SECONDS));
+    EXPECT_TRUE(wait_until(all_live_points_drawn, SETUP_PATIENCE_SECONDS));
     EXPECT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS));
 }
 

@@ -1,10 +1,16 @@
+#include "body/body.h"
 #include "skyvane.h"
 #include "skyvane/clock.h"
+#include "skyvane/frame.h"
 #include "skyvane/points.h"
 #include "support/live_view.h"
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -119,19 +125,22 @@ TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
     EXPECT_TRUE(is_black(pixel(WINDOW_CENTRE)));
 }
 
-// The drawn state of one slot, read under the table lock.
+// What the last frame drew of the table's only point, read under the lock.
 struct drawn_t {
     glm::vec3 translation;
     float alpha;
     double age; // clock time since the stamp when read; the frame drew earlier
-    bool built;
+    bool drawn;
 };
 
 drawn_t read_drawn(uint64_t slot) {
     lock_acquire(point_lock);
     const point_t& point = point_table[slot_index(slot)];
-    const drawn_t drawn{glm::vec3(point.body.model[3]), point.body.color.a,
-                        now_seconds() - point.stamp, point.built};
+    drawn_t drawn{point.drawn, 0.0f, now_seconds() - point.stamp, frame_points.size() == 1};
+    if (drawn.drawn) {
+        EXPECT_EQ(frame_points[0].position, point.drawn) << "the slot keeps where it was drawn";
+        drawn.alpha = frame_points[0].color.a;
+    }
     lock_release(point_lock);
     return drawn;
 }
@@ -140,7 +149,7 @@ TEST_F(LiveView, AMoveGlidesInAStraightLineAndFadesFromTheSameStamp) {
     const glm::vec3 from = orbit_centre();
     const glm::vec3 to = from + glm::vec3(300, -60, 120);
     const uint64_t slot = create_point(from.x, from.y, from.z);
-    ASSERT_TRUE(wait_until([&] { return read_drawn(slot).built; }, 10.0));
+    ASSERT_TRUE(wait_until([&] { return read_drawn(slot).drawn; }, 10.0));
     ASSERT_TRUE(wait_until([&] { return read_drawn(slot).translation == from; }, 10.0));
 
     // With a lifetime equal to the glide time, the alpha and the glide share
@@ -171,14 +180,53 @@ TEST_F(LiveView, AMoveGlidesInAStraightLineAndFadesFromTheSameStamp) {
         10.0));
 }
 
-TEST_F(LiveView, ABusyLockGivesFramesWithoutPointsThatComeBack) {
-    place(orbit_centre(), RED);
+TEST_F(LiveView, AHostHoldingTheLockForFramesLeavesThePointsInPlace) {
+    const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
+    const glm::vec2 target_on_screen = initial_screen_position(target);
+    const uint64_t slot = place(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     lock_acquire(point_lock);
-    const bool hidden = wait_for_pixel(WINDOW_CENTRE, is_black, 10.0);
+    bool shown = true;
+    for (int look = 0; look < 20; ++look) {
+        shown = shown && is_red(pixel(WINDOW_CENTRE));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     lock_release(point_lock);
-    EXPECT_TRUE(hidden);
-    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    EXPECT_TRUE(shown) << "the point vanished while the host held the lock";
+    update_point(slot, target.x, target.y, target.z);
+    EXPECT_TRUE(wait_for_pixel(target_on_screen, is_red));
+}
+
+// Host threads that call without pause, as a simulation's loop does, still
+// let every frame take the table.
+TEST_F(LiveView, HostsCallingWithoutPauseDoNotFreezeThePicture) {
+    const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
+    const glm::vec2 target_on_screen = initial_screen_position(target);
+    const uint64_t watched = place(orbit_centre(), GREEN);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
+
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> calls{0};
+    std::vector<std::thread> hosts;
+    for (int h = 0; h < 3; ++h)
+        hosts.emplace_back([&, h] {
+            const glm::vec3 far = orbit_centre() + glm::vec3(-2000.0f - 100.0f * h, 0, 0);
+            const uint64_t own = create_point(far.x, far.y, far.z);
+            for (float step = 0; !done; step += 1.0f) {
+                update_point(own, far.x, far.y + step, far.z);
+                calls.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    const bool busy = wait_until([&] { return calls > 100000; }, 10.0);
+    update_point(watched, target.x, target.y, target.z);
+    const bool moved = wait_for_pixel(target_on_screen, is_green);
+    const bool left = is_black(pixel(WINDOW_CENTRE));
+    done = true;
+    for (std::thread& host : hosts)
+        host.join();
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(left);
 }
 
 TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
@@ -251,29 +299,66 @@ TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
 
 namespace {
 
-TEST_F(LiveView, AReusedSlotTakesBackItsGlObjects) {
-    uint32_t first[3] = {};
-    for (int cycle = 0; cycle < 50; ++cycle) {
-        const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-        ASSERT_EQ(slot, 0u) << "the cursor hands the cleared slot out again";
-        set_color(slot, 1, 0, 0);
-        ASSERT_TRUE(wait_until([&] { return read_drawn(slot).built; }, 10.0));
+// Once a frame has drawn points, the render thread never writes the body
+// again in this run, and it wrote it before that frame took the lock.
+body_t body_in_use() {
+    lock_acquire(point_lock);
+    const body_t body = point_body;
+    lock_release(point_lock);
+    return body;
+}
+
+bool same_names(const body_t& a, const body_t& b) {
+    return a.vao == b.vao && a.mesh_vbo == b.mesh_vbo && a.mesh_ebo == b.mesh_ebo &&
+           a.instance_vbo == b.instance_vbo;
+}
+
+// Pages the process holds in memory, GL driver included.
+size_t resident_bytes() {
+    size_t pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A frame has drawn `count` points; polled often, since the cycles below
+// wait for two frames each.
+bool wait_for_drawn_count(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
         lock_acquire(point_lock);
-        const body_t body = point_table[0].body;
+        const bool seen = frame_points.size() == count;
         lock_release(point_lock);
-        if (cycle == 0) {
-            first[0] = body.vao, first[1] = body.vbo, first[2] = body.ebo;
-            ASSERT_NE(first[0], 0u);
-        }
-        EXPECT_EQ(body.vao, first[0]);
-        EXPECT_EQ(body.vbo, first[1]);
-        EXPECT_EQ(body.ebo, first[2]);
-        EXPECT_GT(body.mesh.index_count, 0);
-        EXPECT_EQ(body.scale, 1.0f);
-        clear_point(slot);
+        if (seen)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    // The reused body still draws.
-    place(orbit_centre(), RED);
+}
+
+TEST_F(LiveView, ASlotReusedThousandsOfTimesKeepsTheGlObjectsAndMemoryFlat) {
+    constexpr int CYCLES = 2000;
+    const glm::vec3 at = orbit_centre();
+    const uint64_t kept = place(at, RED);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    const body_t first = body_in_use();
+    ASSERT_NE(first.vao, 0u);
+    const size_t resident_before = resident_bytes();
+    const uint64_t reused = kept + 1;
+    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+        const uint64_t slot = create_point(at.x, at.y, at.z);
+        ASSERT_EQ(slot, reused) << "the cursor hands the cleared slot out again";
+        ASSERT_TRUE(wait_for_drawn_count(2)) << "cycle " << cycle;
+        clear_point(slot);
+        ASSERT_TRUE(wait_for_drawn_count(1)) << "cycle " << cycle;
+    }
+    EXPECT_TRUE(same_names(body_in_use(), first));
+    // Builds that each kept GL objects would have taken kilobytes per cycle.
+    const size_t resident_after = resident_bytes();
+    EXPECT_LT(resident_after, resident_before + (8u << 20))
+        << "before " << resident_before << ", after " << resident_after;
+    clear_point(kept);
+    place(at, RED);
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
 }
 

@@ -74,8 +74,8 @@ TEST_P(SlotModulo, EveryOperationNamesTheSlotModuloCapacity) {
     set_lifetime(c.slot, 7.0f);
     update_point(c.slot, 4, 5, 6);
     const point_t& point = point_table[c.index];
-    EXPECT_EQ(point.body.color.r, 0.25f);
-    EXPECT_EQ(point.body.scale, 3.0f);
+    EXPECT_EQ(point.color.r, 0.25f);
+    EXPECT_EQ(point.scale, 3.0f);
     EXPECT_EQ(point.lifetime, 7.0);
     EXPECT_EQ(point.to, glm::vec3(4, 5, 6));
     clear_point(c.slot);
@@ -94,20 +94,16 @@ TEST_F(PointTable, NewPointDefaults) {
     for (int i = 0; i < 200; ++i) {
         const uint64_t slot = create_point(1.5f, -2.0f, 3.0f);
         const point_t& point = at(slot);
-        EXPECT_FALSE(point.built);
         EXPECT_FALSE(point.free);
         EXPECT_EQ(point.from, glm::vec3(1.5f, -2.0f, 3.0f));
         EXPECT_EQ(point.to, point.from);
-        EXPECT_EQ(point.body.scale, 1.0f);
-        EXPECT_EQ(point.body.color.a, 1.0f);
+        EXPECT_EQ(point.drawn, point.from);
+        EXPECT_EQ(point.scale, 1.0f);
         for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_GE(point.body.color[channel], 0.1f);
-            EXPECT_LE(point.body.color[channel], 1.1f);
+            EXPECT_GE(point.color[channel], 0.1f);
+            EXPECT_LE(point.color[channel], 1.1f);
         }
         EXPECT_TRUE(std::isinf(point.lifetime) && point.lifetime > 0);
-        EXPECT_EQ(point.body.vao, 0u);
-        EXPECT_EQ(point.body.mesh.vertices, nullptr);
-        EXPECT_EQ(point.body.model, glm::mat4(0.0f));
     }
 }
 
@@ -120,7 +116,7 @@ TEST_F(PointTable, ColourIsDrawnBlueThenGreenThenRed) {
     }).join();
     uint64_t slot = 0;
     std::thread([&] { slot = create_point(0, 0, 0); }).join();
-    const glm::vec4 color = at(slot).body.color;
+    const glm::vec3 color = at(slot).color;
     EXPECT_EQ(color.b, static_cast<float>(draws[0] + 0.1));
     EXPECT_EQ(color.g, static_cast<float>(draws[1] + 0.1));
     EXPECT_EQ(color.r, static_cast<float>(draws[2] + 0.1));
@@ -139,27 +135,22 @@ TEST_F(PointTable, RandomUnitCoversZeroToOne) {
     EXPECT_EQ(high, 1.0f);
 }
 
-TEST_F(PointTable, SetColorKeepsAlphaAndStoresUnclamped) {
+TEST_F(PointTable, SetColorStoresUnclamped) {
     const uint64_t slot = create_point(0, 0, 0);
-    at(slot).body.color.a = 0.375f;
     set_color(slot, -2.0f, 1.5f, 100.0f);
-    EXPECT_EQ(at(slot).body.color, glm::vec4(-2.0f, 1.5f, 100.0f, 0.375f));
+    EXPECT_EQ(at(slot).color, glm::vec3(-2.0f, 1.5f, 100.0f));
 }
 
 TEST_F(PointTable, CreateRewritesAReusedSlotWhole) {
     const uint64_t slot = create_point(0, 0, 0);
     point_t& point = at(slot);
-    point.built = true;
-    point.body.vao = 9;
-    point.body.model = glm::mat4(1.0f);
+    point.drawn = glm::vec3(1, 2, 3);
     set_scale(slot, 5);
     set_lifetime(slot, 2);
     clear_point(slot);
     ASSERT_EQ(create_point(7, 8, 9), slot);
-    EXPECT_FALSE(point.built);
-    EXPECT_EQ(point.body.vao, 0u);
-    EXPECT_EQ(point.body.scale, 1.0f);
-    EXPECT_EQ(point.body.model, glm::mat4(0.0f));
+    EXPECT_EQ(point.drawn, glm::vec3(7, 8, 9));
+    EXPECT_EQ(point.scale, 1.0f);
     EXPECT_TRUE(std::isinf(point.lifetime));
 }
 
@@ -170,24 +161,16 @@ TEST_F(PointTable, OperationsOnAFreeSlotAreNotDrawnAndForgotten) {
     EXPECT_TRUE(point_table[10].free);
     slot_cursor = 10;
     ASSERT_EQ(create_point(0, 0, 0), 10u);
-    EXPECT_EQ(point_table[10].body.scale, 1.0f);
+    EXPECT_EQ(point_table[10].scale, 1.0f);
     EXPECT_EQ(point_table[10].to, glm::vec3(0.0f));
-}
-
-// A point as the render thread leaves it after drawing it at `drawn`.
-void mark_drawn(point_t& point, glm::vec3 drawn) {
-    point.built = true;
-    point.body.model = glm::mat4(1.0f);
-    point.body.model[3] = glm::vec4(drawn, 1.0f);
 }
 
 TEST_F(PointTable, UpdateStartsTheGlideWhereThePointWasLastDrawn) {
     const uint64_t slot = create_point(0, 0, 0);
     point_t& point = at(slot);
-    mark_drawn(point, glm::vec3(0));
     update_point(slot, 10, 0, 0);
     animate_point(point, point.stamp + 0.025); // half way
-    EXPECT_NEAR(point.body.model[3].x, 5.0f, 1e-4f);
+    EXPECT_NEAR(point.drawn.x, 5.0f, 1e-4f);
     update_point(slot, 5, 10, 0);
     EXPECT_NEAR(point.from.x, 5.0f, 1e-4f);
     EXPECT_EQ(point.to, glm::vec3(5, 10, 0));

@@ -62,7 +62,10 @@ TEST_F(Shaders, ShippedSourcesLinkWithTheirInputs) {
     ASSERT_TRUE(linked);
     EXPECT_TRUE(glIsProgram(program));
     EXPECT_EQ(glGetAttribLocation(program, "position"), 0);
-    for (const char* name : {"global_t", "camera_t", "projection_t", "color"})
+    EXPECT_EQ(glGetAttribLocation(program, "point_position"), 1);
+    EXPECT_EQ(glGetAttribLocation(program, "point_scale"), 2);
+    EXPECT_EQ(glGetAttribLocation(program, "point_color"), 3);
+    for (const char* name : {"camera_t", "projection_t"})
         EXPECT_NE(glGetUniformLocation(program, name), -1) << name;
 }
 

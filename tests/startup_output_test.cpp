@@ -88,10 +88,13 @@ TEST_F(StartupOutput, AZeroWidthWindowFailsWithBothWindowLines) {
 }
 
 TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
-    // A colour uniform of the wrong type makes every draw raise an API error.
+    // A camera uniform of the wrong type makes every frame raise an API error.
     // The run is long enough for a slow (sanitized) build to draw frames.
-    write("fragment.glsl", "#version 430 core\nuniform vec3 color;\nout vec4 frag;\n"
-                           "void main() { frag = vec4(color, 1.0); }\n");
+    write("vertex.glsl", "#version 430 core\nlayout(location = 0) in vec3 position;\n"
+                         "uniform vec4 camera_t;\nout vec3 eye_position;\nout vec3 eye_normal;\n"
+                         "flat out vec4 color;\nvoid main() {\n    eye_position = position;\n"
+                         "    eye_normal = position;\n    color = camera_t;\n"
+                         "    gl_Position = vec4(position, 1.0);\n}\n");
     const std::string out = run(800, 600, 3.0);
     EXPECT_TRUE(std::regex_search(out, std::regex("\nMessage: [^\n]+\nSource: API\nType: Error\n"
                                                   "ID: -?[0-9]+\nSeverity: High\n\n")))

@@ -128,7 +128,7 @@ TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
     }
     ASSERT_EQ(ledger.live.size(), size_t(DRAWN_POINTS));
     // The render thread is drawing all of them before the hammering begins.
-    ASSERT_TRUE(wait_until(all_live_points_built, BUILD_SECONDS));
+    ASSERT_TRUE(wait_until(all_live_points_drawn, BUILD_SECONDS));
 
     std::vector<hammer_result_t> results(HOST_THREADS);
     std::vector<std::thread> threads;
@@ -145,7 +145,7 @@ TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
     }
     EXPECT_EQ(ledger.handed_out_twice, 0);
     // The points created under load are drawn once the load is gone.
-    EXPECT_TRUE(wait_until(all_live_points_built, BUILD_SECONDS));
+    EXPECT_TRUE(wait_until(all_live_points_drawn, BUILD_SECONDS));
     ASSERT_TRUE(stop_eventually());
 
     lock_acquire(point_lock);
@@ -156,9 +156,6 @@ TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
             continue;
         live_in_table.insert(static_cast<uint64_t>(i));
         EXPECT_TRUE(point.to.x == point.to.y && point.to.y == point.to.z) << "slot " << i;
-        EXPECT_TRUE(point.built) << "slot " << i;
-        EXPECT_NE(point.body.vao, 0u) << "slot " << i;
-        EXPECT_NE(point.body.program, 0u) << "slot " << i;
     }
     EXPECT_GE(slot_cursor, 0);
     EXPECT_LT(slot_cursor, POINT_CAPACITY);

@@ -24,15 +24,6 @@ void PrintTo(const window_size_case_t& size, std::ostream* out) {
     *out << size.name;
 }
 
-bool first_point_built() {
-    lock_acquire(point_lock);
-    bool built = false;
-    for (const point_t& point : point_table)
-        built = built || (!point.free && point.built);
-    lock_release(point_lock);
-    return built;
-}
-
 class WindowSizes : public ::testing::TestWithParam<window_size_case_t> {
   protected:
     void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
@@ -49,8 +40,8 @@ TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     ASSERT_TRUE(start(size.width, size.height));
     create_point(0, 0, 0);
     bool ended = false;
-    const bool settled = wait_until(
-        [&] { return (ended = thread_wait(render_thread, 0)) || first_point_built(); }, 60.0);
+    const bool settled =
+        wait_until([&] { return (ended = thread_wait(render_thread, 0)) || points_drawn(); }, 60.0);
     ASSERT_TRUE(stop_eventually());
     const std::string printed = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(settled) << printed;
@@ -61,7 +52,7 @@ TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     // The next run is a normal one.
     ASSERT_TRUE(start(320, 240));
     create_point(0, 0, 0);
-    EXPECT_TRUE(wait_until(first_point_built, 60.0));
+    EXPECT_TRUE(wait_until(points_drawn, 60.0));
 }
 
 const window_size_case_t SIZES[] = {

@@ -1,11 +1,23 @@
 #include "body/body.h"
 
 #include "body/mesh.h"
-#include "shader/shader.h"
-#include "shader/uniform.h"
+#include "body/point_instance.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <glm/gtc/matrix_transform.hpp>
+
+body_t point_body;
+
+namespace {
+
+void instance_attribute(GLuint index, GLint size, size_t offset) {
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(point_instance_t),
+                          reinterpret_cast<void*>(offset));
+    glEnableVertexAttribArray(index);
+    glVertexAttribDivisor(index, 1);
+}
+
+} // namespace
 
 bool load_body(body_t& body, const char* path) {
     mesh_t mesh;
@@ -17,46 +29,27 @@ bool load_body(body_t& body, const char* path) {
         return false;
     }
 
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLuint ebo = 0;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    body_t loaded{};
+    loaded.index_count = mesh.index_count;
+    glGenVertexArrays(1, &loaded.vao);
+    glGenBuffers(1, &loaded.mesh_vbo);
+    glGenBuffers(1, &loaded.mesh_ebo);
+    glGenBuffers(1, &loaded.instance_vbo);
+    glBindVertexArray(loaded.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, loaded.mesh_vbo);
     glBufferData(GL_ARRAY_BUFFER, mesh.vertex_float_count * sizeof(float), mesh.vertices,
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.index_count * sizeof(int32_t), mesh.indices,
                  GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, loaded.mesh_ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.index_count * sizeof(int32_t), mesh.indices,
+                 GL_STATIC_DRAW);
 
-    body.model = glm::mat4(1.0f);
-    body.color = glm::vec4(0.0f);
-    body.scale = 0.0f;
-    body.ebo = ebo;
-    body.vao = vao;
-    body.vbo = vbo;
-    body.program = 0;
-    body.mesh = mesh;
+    glBindBuffer(GL_ARRAY_BUFFER, loaded.instance_vbo);
+    instance_attribute(1, 3, offsetof(point_instance_t, position));
+    instance_attribute(2, 1, offsetof(point_instance_t, scale));
+    instance_attribute(3, 4, offsetof(point_instance_t, color));
+    glBindVertexArray(0);
+    body = loaded;
     return true;
-}
-
-bool init_body(body_t& body, float scale, const glm::vec4& color) {
-    const bool built = load_body(body, MESH_PATH);
-    if (!built)
-        return false;
-    body.scale = scale;
-    body.color = color;
-    return true;
-}
-
-void draw_body(const body_t& body) {
-    use_program(body.program);
-    set_uniform(body.program, "global_t", glm::scale(body.model, glm::vec3(body.scale)));
-    set_uniform(body.program, "color", body.color);
-    glBindVertexArray(body.vao);
-    glDrawElements(GL_TRIANGLES, body.mesh.index_count, GL_UNSIGNED_INT, nullptr);
 }

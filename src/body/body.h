@@ -1,20 +1,27 @@
-// The per-point GPU body: built from the cached mesh and drawn.
+// The sphere every point is drawn with: the cached mesh, uploaded once per
+// GL context into one vertex array that also reads the per-point records.
 #pragma once
 
-#include "body/records.h"
-
-#include <glm/glm.hpp>
+#include <glad/gl.h>
 
 // The mesh every point is drawn with, read from the current directory.
 constexpr const char* MESH_PATH = "Icosphere.obj";
 
-// Builds the body's own vertex array and buffers from the mesh of the OBJ
-// file; false leaves the body untouched.
+// Attribute 0 is the mesh's vertex position; 1 to 3 are the position, scale
+// and colour of a point_instance_t, one record per instance.
+struct body_t {
+    GLuint vao;
+    GLuint mesh_vbo;
+    GLuint mesh_ebo;
+    GLuint instance_vbo;
+    GLsizei index_count;
+};
+
+// The body of the render thread's current context; all zero until loaded.
+// Written only by the render thread, before the first walk that follows.
+extern body_t point_body;
+
+// Uploads the mesh of the OBJ file (parsed once per process through the
+// mesh cache) into new GL objects; false leaves the body untouched, and
+// says so when the file was read but holds no vertex or no face.
 bool load_body(body_t& body, const char* path);
-
-// Builds the body from MESH_PATH with the given scale and colour; false
-// when the mesh cannot be loaded (the body is then untouched).
-bool init_body(body_t& body, float scale, const glm::vec4& color);
-
-// Draws the body with its program, model matrix times scale, and colour.
-void draw_body(const body_t& body);

@@ -1,6 +1,7 @@
 // The per-frame fade and glide of one live point.
 #pragma once
 
+#include "body/point_instance.h"
 #include "skyvane/points.h"
 
 #include <glm/glm.hpp>
@@ -16,7 +17,6 @@ inline glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) {
     return t * b + (1.0f - t) * a;
 }
 
-// Writes the alpha of the body's colour from the lifetime and the drawn
-// translation (column 3 of the model matrix) from the glide, both timed from
-// the slot's stamp to `now`.
-void animate_point(point_t& point, double now);
+// The point as drawn at `now`: the glide's position, which the slot keeps as
+// `drawn`, and the colour with the fade's alpha, both timed from the stamp.
+point_instance_t animate_point(point_t& point, double now);

@@ -2,6 +2,7 @@
 
 #include "skyvane.h"
 #include "skyvane/clock.h"
+#include "skyvane/frame.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
 
@@ -42,8 +43,10 @@ extern "C" bool start(int32_t width, int32_t height) {
         return false;
     }
 
+    // No render thread is left from an earlier run, so its records are quiet.
     for (point_t& point : point_table)
         point.free = true;
+    frame_points.clear();
 
     if (!counter_frequency_read(counter_frequency)) {
         printf("Failed to get the performance counter frequency.\n");

@@ -50,18 +50,18 @@ extern "C" uint64_t create_point(float x, float y, float z) {
 
     point_t& point = point_table[slot];
     std::memset(static_cast<void*>(&point), 0, sizeof point);
-    point.built = false;
     point.free = false;
     point.from = glm::vec3(x, y, z);
     point.to = point.from;
+    point.drawn = point.from;
     point.lifetime = std::numeric_limits<double>::infinity();
     point.stamp = now_seconds();
-    point.body.scale = 1.0f;
+    point.scale = 1.0f;
     const double blue = random_unit() + 0.1;
     const double green = random_unit() + 0.1;
     const double red = random_unit() + 0.1;
-    point.body.color = glm::vec4(static_cast<float>(red), static_cast<float>(green),
-                                 static_cast<float>(blue), 1.0f);
+    point.color =
+        glm::vec3(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
     lock_release(point_lock);
     return static_cast<uint64_t>(slot);
 }
@@ -69,11 +69,8 @@ extern "C" uint64_t create_point(float x, float y, float z) {
 extern "C" void update_point(uint64_t slot, float x, float y, float z) {
     lock_acquire(point_lock);
     point_t& point = point_table[slot_index(slot)];
+    point.from = point.drawn;
     point.to = glm::vec3(x, y, z);
-    // Until the body is built its model matrix holds no drawn position, so a
-    // point moved before its first frame starts from where it was placed.
-    if (point.built)
-        point.from = glm::vec3(point.body.model[3]);
     point.stamp = now_seconds();
     lock_release(point_lock);
 }
@@ -86,8 +83,7 @@ extern "C" void clear_point(uint64_t slot) {
 
 extern "C" void set_color(uint64_t slot, float r, float g, float b) {
     lock_acquire(point_lock);
-    glm::vec4& color = point_table[slot_index(slot)].body.color;
-    color = glm::vec4(r, g, b, color[3]);
+    point_table[slot_index(slot)].color = glm::vec3(r, g, b);
     lock_release(point_lock);
 }
 
@@ -101,6 +97,6 @@ extern "C" void set_lifetime(uint64_t slot, float seconds) {
 
 extern "C" void set_scale(uint64_t slot, float scale) {
     lock_acquire(point_lock);
-    point_table[slot_index(slot)].body.scale = scale;
+    point_table[slot_index(slot)].scale = scale;
     lock_release(point_lock);
 }

@@ -1,7 +1,6 @@
 // The point table shared by the host's calls and the render thread.
 #pragma once
 
-#include "body/records.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -9,12 +8,16 @@
 
 constexpr int32_t POINT_CAPACITY = 56987;
 
+// What the host's calls write, and the one field a frame writes for them.
 struct point_t {
-    bool built; // the render thread has built this slot's body
-    bool free;  // the slot holds no live point
+    bool free; // the slot holds no live point
     glm::vec3 from;
     glm::vec3 to;
-    body_t body;
+    // Where the last frame drew the point, and where it was placed until a
+    // frame draws it: the start of the next move's glide.
+    glm::vec3 drawn;
+    glm::vec3 color;
+    float scale;
     double lifetime; // seconds; +infinity never fades
     double stamp;    // now_seconds() of the last create, move or set_lifetime
 };

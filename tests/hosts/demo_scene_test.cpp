@@ -82,8 +82,8 @@ TEST_F(DemoScene, SlowPointsAreBlueAndFastOnesRed) {
     });
     const size_t tenth = swarm.size() / 10;
     for (size_t i = 0; i < tenth; ++i) {
-        const glm::vec4 slow = slot_copy(swarm[i].slot).body.color;
-        const glm::vec4 fast = slot_copy(swarm[swarm.size() - 1 - i].slot).body.color;
+        const glm::vec3 slow = slot_copy(swarm[i].slot).color;
+        const glm::vec3 fast = slot_copy(swarm[swarm.size() - 1 - i].slot).color;
         EXPECT_GT(slow.b, slow.r) << "slow point " << i;
         EXPECT_GT(fast.r, fast.b) << "fast point " << i;
     }
@@ -95,16 +95,16 @@ TEST_F(DemoScene, RebornPointsGrowInAndTrailsFadeOut) {
         step_scene(scene);
     float full_scale = 0.0f;
     for (const swarm_point_t& point : scene.swarm)
-        full_scale = std::max(full_scale, slot_copy(point.slot).body.scale);
+        full_scale = std::max(full_scale, slot_copy(point.slot).scale);
     int young = 0;
     for (const swarm_point_t& point : scene.swarm) {
         const point_t slot = slot_copy(point.slot);
         EXPECT_TRUE(std::isinf(slot.lifetime));
         if (point.age < 1.0) {
             ++young;
-            EXPECT_LT(slot.body.scale, full_scale) << point.age;
+            EXPECT_LT(slot.scale, full_scale) << point.age;
         } else if (point.age > 2.0) {
-            EXPECT_EQ(slot.body.scale, full_scale) << point.age;
+            EXPECT_EQ(slot.scale, full_scale) << point.age;
         }
     }
     EXPECT_GT(young, 0);
@@ -116,7 +116,7 @@ TEST_F(DemoScene, RebornPointsGrowInAndTrailsFadeOut) {
             const point_t trail = slot_copy(slot);
             EXPECT_GT(trail.lifetime, 0.0);
             EXPECT_TRUE(std::isfinite(trail.lifetime));
-            EXPECT_LT(trail.body.scale, slot_copy(comet.slot).body.scale);
+            EXPECT_LT(trail.scale, slot_copy(comet.slot).scale);
         }
     }
 }

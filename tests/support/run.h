@@ -2,6 +2,7 @@
 #pragma once
 
 #include "skyvane.h"
+#include "skyvane/frame.h"
 #include "skyvane/points.h"
 
 #include <algorithm>
@@ -27,11 +28,20 @@ inline bool stop_eventually(double seconds = 60.0) {
     return wait_until([] { return stop(); }, seconds);
 }
 
-// Every live slot has been built by the render thread.
-inline bool all_live_points_built() {
+// The last frame drew as many points as are live: every one of them.
+inline bool all_live_points_drawn() {
     lock_acquire(point_lock);
-    const bool all = std::all_of(std::begin(point_table), std::end(point_table),
-                                 [](const point_t& point) { return point.free || point.built; });
+    const auto live = std::count_if(std::begin(point_table), std::end(point_table),
+                                    [](const point_t& point) { return !point.free; });
+    const bool all = frame_points.size() == static_cast<size_t>(live);
     lock_release(point_lock);
     return all;
+}
+
+// Some frame of this run has drawn points.
+inline bool points_drawn() {
+    lock_acquire(point_lock);
+    const bool drawn = !frame_points.empty();
+    lock_release(point_lock);
+    return drawn;
 }

@@ -1,0 +1,11 @@
+#include "skyvane/walk.h"
+
+#include "skyvane/animate.h"
+#include "skyvane/points.h"
+
+void walk_points(std::vector<point_instance_t>& points, double now) {
+    points.clear();
+    for (point_t& point : point_table)
+        if (!point.free)
+            points.push_back(animate_point(point, now));
+}
