@@ -16,15 +16,24 @@ void add_row(table_t& table, const std::string& subject, const std::vector<frame
              double calls_per_second, const std::string& extra) {
     const lost_frames_t lost = lost_frames(frames);
     const summary_t interval = summarize(frame_intervals(frames));
-    const double lost_share = lost.tried ? static_cast<double>(lost.lost) / lost.tried : 0;
-    std::string note = format_percent(lost_share) + " of frames without points (" +
-                       format_percent(lost.blank_share) + " of the time), longest run " +
-                       std::to_string(lost.longest_run) + " frames (" +
-                       format_seconds(lost.longest_gap) + " between frames with points); " +
-                       format_rate(frames_per_second(frames), "fps");
+    std::vector<double> waits;
+    for (const frame_record_t& frame : frames)
+        if (frame.locked)
+            waits.push_back(frame.lock_wait);
+    const summary_t wait = summarize(waits);
+    const auto share = [&](uint64_t part) {
+        return format_percent(lost.frames ? static_cast<double>(part) / lost.frames : 0);
+    };
+    std::string note =
+        share(lost.empty) + " of frames without points (" + format_percent(lost.blank_share) +
+        " of the time), " + share(lost.reused) + " from an old walk, longest run without points " +
+        std::to_string(lost.longest_run) + " frames (" + format_seconds(lost.longest_gap) +
+        " between frames with points); " + format_rate(frames_per_second(frames), "fps") +
+        "; the frame's wait for the lock p99 " + format_seconds(wait.p99) + ", max " +
+        format_seconds(wait.max);
     if (!extra.empty())
         note += "; " + extra;
-    table.rows.push_back(row_t{"frames lost to a busy host", subject, format_count(lost.tried),
+    table.rows.push_back(row_t{"frames lost to a busy host", subject, format_count(lost.frames),
                                format_rate(calls_per_second, "calls/s"),
                                format_seconds(interval.p50), format_seconds(interval.p99),
                                format_seconds(interval.max), note});

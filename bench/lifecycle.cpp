@@ -18,7 +18,7 @@ const char* SECTION = "start, stop and memory";
 struct first_frames_t {
     double presented; // the start-up's black frame
     double looped;    // the frame loop's first frame
-    double drawn;     // the first frame that took the lock after the points were made
+    double drawn;     // the first frame that drew the points after they were made
 };
 
 // Starts the library, creates `points` points straight away and waits for the
@@ -30,12 +30,13 @@ bool timed_start(int32_t points, first_frames_t& first) {
         return false;
     create_scene(points);
     const double created = steady_seconds();
-    if (!wait_until_built(20.0) || !wait_for_frames(2, 20.0))
+    if (!wait_until_drawn(20.0) || !wait_for_frames(2, 20.0))
         return false;
     const std::vector<frame_record_t> frames = frames_between(before, frames_presented());
     first = first_frames_t{frames[0].swap_end - called, frames[1].swap_end - called, 0};
     for (const frame_record_t& frame : frames)
-        if (frame.locked && frame.lock_taken > created) {
+        if (frame.locked && frame.lock_taken > created &&
+            frame.drawn == static_cast<uint64_t>(points)) {
             first.drawn = frame.swap_end - called;
             break;
         }
@@ -72,13 +73,13 @@ void bench_lifecycle(const config_t& config, table_t& table, double resident_at_
     // The first point drawn also brings the rasterizer's compiled shaders,
     // which no later point adds to.
     create_scene(1);
-    wait_until_built(120.0);
+    wait_until_drawn(120.0);
     wait_for_frames(2, 120.0);
     const double resident_one = resident_bytes();
     table.rows.push_back(memory_row("resident memory, running, 1 point drawn", resident_one, ""));
 
     create_scene(config.memory_points - 1, 1);
-    wait_until_built(120.0);
+    wait_until_drawn(120.0);
     wait_for_frames(2, 120.0);
     const double resident_full = resident_bytes();
     const double per_point =

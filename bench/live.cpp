@@ -33,24 +33,31 @@ double measure_quiet_frames(const config_t& config, table_t& table, int32_t live
 
     std::vector<double> swaps;
     std::vector<double> walks;
+    std::vector<double> waits;
     for (const frame_record_t& frame : frames) {
         swaps.push_back(frame.swap_end - frame.swap_begin);
-        if (frame.locked)
+        if (frame.locked) {
             walks.push_back(frame.lock_held);
+            waits.push_back(frame.lock_wait);
+        }
     }
     const summary_t interval = summarize(frame_intervals(frames));
     const summary_t swap = summarize(swaps);
     const summary_t walk = summarize(walks);
+    const summary_t wait = summarize(waits);
     const std::string section = "frames: library render thread";
     const std::string label = points_label(live);
     table.rows.push_back(row_t{section, label + ", frame", format_count(interval.count),
                                format_rate(frames_per_second(frames), "fps"),
                                format_seconds(interval.p50), format_seconds(interval.p99),
                                format_seconds(interval.max), "swap to swap"});
-    table.rows.push_back(row_t{section, label + ", lock held (walk + draws)",
+    table.rows.push_back(row_t{section, label + ", lock held (walk + copy)",
                                format_count(walk.count), "", format_seconds(walk.p50),
                                format_seconds(walk.p99), format_seconds(walk.max),
-                               "try-lock to release"});
+                               "lock to release"});
+    table.rows.push_back(row_t{section, label + ", frame's wait for the lock",
+                               format_count(wait.count), "", format_seconds(wait.p50),
+                               format_seconds(wait.p99), format_seconds(wait.max), "quiet host"});
     table.rows.push_back(row_t{section, label + ", glfwSwapBuffers", format_count(swap.count), "",
                                format_seconds(swap.p50), format_seconds(swap.p99),
                                format_seconds(swap.max), ""});
@@ -77,7 +84,7 @@ void bench_live(const config_t& config, table_t& table) {
             return;
         }
         const std::vector<uint64_t> slots = create_scene(live);
-        if (!wait_until_built(120.0) || !wait_for_frames(2, 60.0)) {
+        if (!wait_until_drawn(120.0) || !wait_for_frames(2, 60.0)) {
             table.errors.push_back("the render thread drew no frame over " + points_label(live));
             stop_fully();
             return;

@@ -8,6 +8,7 @@
 #include "skyvane/animate.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
+#include "skyvane/walk.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -58,21 +59,14 @@ void reset_table(int32_t live) {
     for (point_t& point : point_table)
         point.free = true;
     create_scene(live);
-    for (point_t& point : point_table)
-        if (!point.free) {
-            point.built = true;
-            point.body.model = glm::mat4(1.0f);
-        }
 }
 
 void animate_one(benchmark::State& state) {
     reset_table(1);
     point_t& point = point_table[slot_cursor];
     double now = now_seconds();
-    for (auto _ : state) {
-        animate_point(point, now += 1e-4);
-        benchmark::DoNotOptimize(point.body.model);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(animate_point(point, now += 1e-4));
 }
 
 void clock_reading(benchmark::State& state) {
@@ -80,15 +74,13 @@ void clock_reading(benchmark::State& state) {
         benchmark::DoNotOptimize(now_seconds());
 }
 
-// The frame's walk with its fade and glide, without the GL calls.
+// The frame's walk under the lock: the clock, the fade and glide of every
+// live point and its record.
 void walk(benchmark::State& state) {
     reset_table(static_cast<int32_t>(state.range(0)));
+    std::vector<point_instance_t> points;
     for (auto _ : state) {
-        for (point_t& point : point_table) {
-            if (point.free)
-                continue;
-            animate_point(point, now_seconds());
-        }
+        walk_points(points, now_seconds());
         benchmark::ClobberMemory();
     }
 }
@@ -127,17 +119,17 @@ void create_full_lap(benchmark::State& state) {
     }
 }
 
-// The two uniform uploads of every draw_body look their names up each time.
+// The two camera uniforms of every frame look their names up each time.
 void uniform_by_name(benchmark::State& state, GLuint program) {
     const glm::mat4 matrix(1.0f);
     for (auto _ : state)
-        set_uniform(program, "global_t", matrix);
+        set_uniform(program, "camera_t", matrix);
     glFinish();
 }
 
 void uniform_by_location(benchmark::State& state, GLuint program) {
     const glm::mat4 matrix(1.0f);
-    const GLint location = glGetUniformLocation(program, "global_t");
+    const GLint location = glGetUniformLocation(program, "camera_t");
     for (auto _ : state)
         glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(matrix));
     glFinish();

@@ -102,10 +102,14 @@ std::string case_label(const char* op, int32_t live, int threads) {
            (threads == 1 ? " thread, " : " threads, ") + format_count(live) + " live";
 }
 
-std::string frames_note(uint64_t begin, uint64_t end) {
+// Over an empty table every frame is without points.
+std::string frames_note(uint64_t begin, uint64_t end, int32_t live) {
     const lost_frames_t lost = lost_frames(frames_between(begin, end));
-    return "frames: " + std::to_string(lost.tried - lost.lost) + " drawn, " +
-           std::to_string(lost.lost) + " without points";
+    const std::string drawn = "frames: " + std::to_string(lost.frames) + " drawn";
+    if (live == 0)
+        return drawn;
+    return drawn + ", " + std::to_string(lost.empty) + " without points, " +
+           std::to_string(lost.reused) + " from an old walk";
 }
 
 row_t latency_row(const std::string& subject, const histogram_t& h, double seconds,
@@ -139,7 +143,7 @@ void bench_point_ops(double seconds, table_t& table, const std::vector<uint64_t>
                     record(caller.first, now - before);
                 }
             });
-        const std::string note = frames_note(frames_begin, frames_presented());
+        const std::string note = frames_note(frames_begin, frames_presented(), live);
         histogram_t all{};
         for (const caller_t& caller : callers)
             merge(all, caller.first);
@@ -164,8 +168,8 @@ void bench_create_clear(double seconds, table_t& table, int32_t live, int thread
                 now = cleared;
             }
         });
-    const std::string note =
-        frames_note(frames_begin, frames_presented()) + "; each thread clears what it creates";
+    const std::string note = frames_note(frames_begin, frames_presented(), live) +
+                             "; each thread clears what it creates";
     histogram_t created{};
     histogram_t cleared{};
     for (const caller_t& caller : callers) {

@@ -1,5 +1,6 @@
 #include "probe.h"
 
+#include "body/point_instance.h"
 #include "skyvane/points.h"
 
 #include <algorithm>
@@ -10,13 +11,23 @@
 
 struct GLFWwindow;
 
+// Mangled names: the linker wraps symbols, not C++ names.
+#define REAL_FRAME __real__Z12render_framev
+#define WRAP_FRAME __wrap__Z12render_framev
+#define REAL_DRAW __real__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EE
+#define WRAP_DRAW __wrap__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EE
+
 extern "C" {
 void __real_glfwSwapBuffers(GLFWwindow* window);
-int __real_pthread_mutex_trylock(pthread_mutex_t* mutex);
+int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
+void REAL_DRAW(const std::vector<point_instance_t>& points);
+void REAL_FRAME();
 void __wrap_glfwSwapBuffers(GLFWwindow* window);
-int __wrap_pthread_mutex_trylock(pthread_mutex_t* mutex);
+int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex);
+void WRAP_DRAW(const std::vector<point_instance_t>& points);
+void WRAP_FRAME();
 }
 
 namespace {
@@ -25,9 +36,11 @@ frame_record_t ring[FRAME_RING_SIZE];
 std::atomic<uint64_t> presented{0};
 
 // The frame in progress, touched only by the renderer: one thread renders
-// at a time, and only a renderer try-locks point_lock.
+// at a time.
 frame_record_t pending{};
-// This thread holds point_lock from a try-lock: its release ends a walk.
+// This thread is inside render_frame: its locks of point_lock are a frame's.
+thread_local bool renders = false;
+// This thread holds point_lock for a frame: its release ends a walk.
 thread_local bool walking = false;
 
 } // namespace
@@ -50,6 +63,12 @@ std::vector<frame_record_t> frames_between(uint64_t begin, uint64_t end) {
     return frames;
 }
 
+void WRAP_FRAME() {
+    renders = true;
+    REAL_FRAME();
+    renders = false;
+}
+
 void __wrap_glfwSwapBuffers(GLFWwindow* window) {
     pending.swap_begin = steady_seconds();
     __real_glfwSwapBuffers(window);
@@ -60,15 +79,15 @@ void __wrap_glfwSwapBuffers(GLFWwindow* window) {
     pending = frame_record_t{};
 }
 
-int __wrap_pthread_mutex_trylock(pthread_mutex_t* mutex) {
-    const int result = __real_pthread_mutex_trylock(mutex);
-    if (mutex == &point_lock.mutex) {
-        pending.tried = true;
-        pending.locked = result == 0;
-        walking = result == 0;
-        if (walking)
-            pending.lock_taken = steady_seconds();
-    }
+int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
+    if (!renders || mutex != &point_lock.mutex)
+        return __real_pthread_mutex_lock(mutex);
+    const double asked = steady_seconds();
+    const int result = __real_pthread_mutex_lock(mutex);
+    pending.lock_taken = steady_seconds();
+    pending.lock_wait = pending.lock_taken - asked;
+    pending.locked = true;
+    walking = true;
     return result;
 }
 
@@ -80,32 +99,39 @@ int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
     return __real_pthread_mutex_unlock(mutex);
 }
 
+void WRAP_DRAW(const std::vector<point_instance_t>& points) {
+    pending.drew = true;
+    pending.drawn = points.size();
+    REAL_DRAW(points);
+}
+
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {
-    lost_frames_t lost{0, 0, 0, 0, 0};
+    lost_frames_t lost{0, 0, 0, 0, 0, 0};
     uint64_t run = 0;
     double last_drawn = 0;
     // A frame stays on screen until the next one is presented.
     double blank = 0;
     for (size_t i = 0; i + 1 < frames.size(); ++i)
-        if (frames[i].tried && !frames[i].locked)
+        if (frames[i].drew && frames[i].drawn == 0)
             blank += frames[i + 1].swap_end - frames[i].swap_end;
     if (frames.size() > 1)
         lost.blank_share = blank / (frames.back().swap_end - frames.front().swap_end);
     for (const frame_record_t& frame : frames) {
-        if (!frame.tried)
+        if (!frame.drew)
             continue;
-        ++lost.tried;
-        if (frame.locked) {
+        ++lost.frames;
+        lost.reused += !frame.locked;
+        if (frame.drawn > 0) {
             run = 0;
             if (last_drawn != 0)
                 lost.longest_gap = std::max(lost.longest_gap, frame.swap_end - last_drawn);
             last_drawn = frame.swap_end;
             continue;
         }
-        ++lost.lost;
+        ++lost.empty;
         lost.longest_run = std::max(lost.longest_run, ++run);
     }
-    // A window that ends in a lost run counts its gap up to its last frame.
+    // A window that ends in a run without points counts its gap up to its last frame.
     if (run > 0 && last_drawn != 0)
         lost.longest_gap = std::max(lost.longest_gap, frames.back().swap_end - last_drawn);
     return lost;

@@ -1,6 +1,7 @@
 // What the render thread did, seen from outside the library: the linker
-// routes its glfwSwapBuffers and its try-lock and release of point_lock
-// through the wrappers in probe.cpp, which note one record per presented frame.
+// routes its glfwSwapBuffers, its lock and release of point_lock and its
+// draw_point_instances through the wrappers in probe.cpp, which note one
+// record per presented frame.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 struct frame_record_t {
     double swap_begin; // seconds on the steady clock
     double swap_end;
-    double lock_taken; // when the frame's try-lock succeeded; 0 without the lock
-    double lock_held;  // seconds from there to the release
-    bool tried;        // the frame tried point_lock (the start-up's black frame does not)
-    bool locked;       // and got it
+    double lock_taken; // when the frame had point_lock; 0 without the lock
+    double lock_wait;  // seconds from asking for it to having it
+    double lock_held;  // seconds from having it to the release
+    bool locked;       // the frame took point_lock and walked the table
+    bool drew;         // the frame called the draw (the start-up's black frame does not)
+    uint64_t drawn;    // points the draw was handed
 };
 
 // Frames presented since the program began; the index of the next record.
@@ -26,13 +29,15 @@ std::vector<frame_record_t> frames_between(uint64_t begin, uint64_t end);
 // Seconds on the same steady clock the records use.
 double steady_seconds();
 
-// Frames with points that the try-lock lost to a busy host.
+// Frames over a table whose points are all live throughout: those drawn
+// without points, and those that drew without a walk of their own.
 struct lost_frames_t {
-    uint64_t tried;
-    uint64_t lost;
-    uint64_t longest_run; // consecutive lost frames
+    uint64_t frames;      // frames that called the draw
+    uint64_t empty;       // drawn without points
+    uint64_t reused;      // drawn from the last walk, without the lock
+    uint64_t longest_run; // consecutive frames without points
     double longest_gap;   // seconds between two presented frames that had the points
-    double blank_share;   // share of the time on screen that lost frames took
+    double blank_share;   // share of the time on screen that frames without points took
 };
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames);
 

@@ -2,9 +2,11 @@
 
 #include "probe.h"
 #include "skyvane.h"
+#include "skyvane/frame.h"
 #include "skyvane/points.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -54,14 +56,15 @@ std::vector<uint64_t> create_scene(int32_t count, int32_t first) {
     return slots;
 }
 
-bool wait_until_built(double timeout) {
+bool wait_until_drawn(double timeout) {
     const double deadline = steady_seconds() + timeout;
     for (;;) {
         lock_acquire(point_lock);
-        const bool all_built = std::all_of(std::begin(point_table), std::end(point_table),
-                                           [](const point_t& p) { return p.free || p.built; });
+        const auto live = std::count_if(std::begin(point_table), std::end(point_table),
+                                        [](const point_t& p) { return !p.free; });
+        const bool all_drawn = frame_points.size() == static_cast<size_t>(live);
         lock_release(point_lock);
-        if (all_built)
+        if (all_drawn)
             return true;
         if (steady_seconds() > deadline)
             return false;

@@ -17,9 +17,9 @@ glm::vec3 scene_position(int32_t i);
 // order.
 std::vector<uint64_t> create_scene(int32_t count, int32_t first = 0);
 
-// True once every live slot has its body built, polled under point_lock;
+// True once a frame has drawn every live point, polled under point_lock;
 // false after `timeout` seconds.
-bool wait_until_built(double timeout);
+bool wait_until_drawn(double timeout);
 
 // True once `count` more frames have been presented; false after `timeout`.
 bool wait_for_frames(uint64_t count, double timeout);

@@ -26,8 +26,8 @@ void bench_create_clear(double seconds, table_t& table, int32_t live, int thread
 // moves every point at 60 Hz.
 void bench_busy_host(const config_t& config, table_t& table, const std::vector<uint64_t>& slots);
 
-// A copy of the frame loop in a window of its own, timed step by step, with
-// the instanced reference drawn from the same table in the same context.
+// The library's frame in a window of its own, whole and as a copy timed
+// step by step.
 void bench_frame_split(const config_t& config, table_t& table);
 
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
