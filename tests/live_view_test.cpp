@@ -313,6 +313,19 @@ bool same_names(const body_t& a, const body_t& b) {
            a.instance_vbo == b.instance_vbo;
 }
 
+// Under the address sanitizer freed memory waits in its quarantine, so every
+// frame's driver allocations would count as growth.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKYVANE_FREED_MEMORY_KEPT 1
+#endif
+#endif
+#if defined(SKYVANE_FREED_MEMORY_KEPT)
+constexpr bool FREED_MEMORY_RETURNS = false;
+#else
+constexpr bool FREED_MEMORY_RETURNS = true;
+#endif
+
 // Pages the process holds in memory, GL driver included.
 size_t resident_bytes() {
     size_t pages = 0, resident = 0;
@@ -355,8 +368,10 @@ TEST_F(LiveView, ASlotReusedThousandsOfTimesKeepsTheGlObjectsAndMemoryFlat) {
     EXPECT_TRUE(same_names(body_in_use(), first));
     // Builds that each kept GL objects would have taken kilobytes per cycle.
     const size_t resident_after = resident_bytes();
-    EXPECT_LT(resident_after, resident_before + (8u << 20))
-        << "before " << resident_before << ", after " << resident_after;
+    if (FREED_MEMORY_RETURNS) {
+        EXPECT_LT(resident_after, resident_before + (8u << 20))
+            << "before " << resident_before << ", after " << resident_after;
+    }
     clear_point(kept);
     place(at, RED);
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
