@@ -1,6 +1,6 @@
 // The few operating-system services the library needs: a lock with a
-// non-blocking acquire and one that goes ahead of the others, a thread with a bounded wait for its
-// end, and a monotonic high-resolution counter.
+// non-blocking acquire and one that goes ahead of the others, a thread with
+// a bounded wait for its end, and a monotonic high-resolution counter.
 #pragma once
 
 #include <atomic>
@@ -27,7 +27,8 @@ void lock_delete(lock_t& lock);
 void lock_acquire(lock_t& lock);
 // Takes the lock before any lock_acquire that has not yet begun to wait:
 // those step aside until it is taken. An operating-system lock lets a thread
-// that releases and retakes it in a loop keep it from a waiter indefinitely.
+// that releases and retakes it in a loop keep it from a waiter for
+// milliseconds.
 void lock_acquire_first(lock_t& lock);
 // Takes the lock only if it is free at once; true when it was taken.
 bool lock_try_acquire(lock_t& lock);
