@@ -63,7 +63,7 @@ TEST_F(Bodies, HoldTheMeshInOneVertexArray) {
     ASSERT_TRUE(loaded);
     mesh_t mesh{};
     ASSERT_TRUE(get_cached_mesh("Icosphere.obj", mesh));
-    EXPECT_EQ(body.index_count, 80 * 3);
+    EXPECT_EQ(body.index_count, 1280 * 3);
     EXPECT_TRUE(glIsVertexArray(body.vao));
 
     std::vector<float> vertices(mesh.vertex_float_count);

@@ -113,11 +113,11 @@ TEST(ParseObjFile, MissingFileLeavesTheMeshUntouched) {
     EXPECT_EQ(mesh.index_count, 4);
 }
 
-TEST(ParseObjFile, ShippedSphereHasEightyTrianglesOnASphere) {
+TEST(ParseObjFile, ShippedSphereHas1280TrianglesOnASphere) {
     mesh_t mesh{};
     ASSERT_TRUE(parse_obj(mesh, "Icosphere.obj"));
-    EXPECT_EQ(mesh.vertex_float_count, 42 * 3);
-    EXPECT_EQ(mesh.index_count, 80 * 3);
+    EXPECT_EQ(mesh.vertex_float_count, 642 * 3);
+    EXPECT_EQ(mesh.index_count, 1280 * 3);
     const float radius = glm::length(glm::make_vec3(mesh.vertices));
     for (int32_t i = 0; i < mesh.vertex_float_count; i += 3)
         EXPECT_NEAR(glm::length(glm::make_vec3(mesh.vertices + i)), radius, 1e-3f);
@@ -132,7 +132,11 @@ TEST(ParseObjFile, ShippedSphereHasEightyTrianglesOnASphere) {
         EXPECT_GT(plane_distance, 0.0f) << "triangle " << i / 3;
         inner_radius = std::min(inner_radius, plane_distance);
     }
+    EXPECT_FLOAT_EQ(mesh_radius(mesh), radius);
     release_mesh(mesh);
+    // Where a point too large for a sprite (253 pixels across) hands over to
+    // the mesh, the flattest triangle lies at most 0.6 pixels inside.
+    EXPECT_GT(inner_radius, radius * (1.0f - 0.6f / 126.5f));
 
     // A scale-1 point at the orbit centre of the initial 800x600 view spans
     // 8 to 12 pixels whichever way it is turned.

@@ -1,21 +1,27 @@
 #!/usr/bin/env python3
-"""Writes the sphere mesh every point is drawn with: an icosahedron whose
-faces are split once into four, its corners pushed out onto the sphere.
+"""Writes the sphere mesh that defines every point's shape and size: an
+icosahedron whose faces are split three times into four, its corners pushed
+out onto the sphere.
 
 Usage: tools/make_icosphere.py [output path]   (default: assets/Icosphere.obj)
 
 The radius makes a scale-1 point at the orbit centre of the initial view
 (distance 2720, vertical field of view 45 degrees, an 800x600 window) about
 ten pixels across: 600 / (2 * 2720 * tan(22.5 deg)) = 0.266 pixels per unit,
-so a diameter of 40 units covers 10.6 pixels at the corners and 9.9 across
-the flattest faces. 80 triangles keep a frame of many points cheap.
+so a diameter of 40 units covers 10.6 pixels.
+
+Points are drawn as sphere sprites of this radius, and from the mesh only
+when too large on screen for a sprite (over 250 pixels across here). The
+1280 triangles lie at most 0.45 % inside the sphere, 0.6 pixels at that
+size, so the hand-over from sprite to mesh does not show; 80 triangles left
+6.6 %, eight pixels.
 """
 
 import math
 import sys
 
 RADIUS = 20.0
-SUBDIVISIONS = 1
+SUBDIVISIONS = 3
 
 
 def icosahedron():

@@ -2,8 +2,11 @@
 
 #include "shader/shader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <limits>
 #include <new>
 
@@ -162,6 +165,15 @@ void release_mesh(mesh_t& mesh) {
     delete[] mesh.vertices;
     delete[] mesh.indices;
     mesh = mesh_t{};
+}
+
+float mesh_radius(const mesh_t& mesh) {
+    float squared = 0.0f;
+    for (int32_t i = 0; i + 2 < mesh.vertex_float_count; i += 3) {
+        const glm::vec3 v(mesh.vertices[i], mesh.vertices[i + 1], mesh.vertices[i + 2]);
+        squared = std::max(squared, glm::dot(v, v));
+    }
+    return std::sqrt(squared);
 }
 
 bool get_cached_mesh(const char* path, mesh_t& mesh) {

@@ -30,5 +30,9 @@ bool parse_obj(mesh_t& mesh, const char* path);
 // Frees the arrays of a mesh from parse_obj and zeroes it.
 void release_mesh(mesh_t& mesh);
 
+// The largest distance of a vertex from the origin, about which the mesh is
+// built: the radius of the sphere the mesh stands for.
+float mesh_radius(const mesh_t& mesh);
+
 // A copy of the cached mesh for the path, parsing it on the first call.
 bool get_cached_mesh(const char* path, mesh_t& mesh);

@@ -1,0 +1,33 @@
+#version 430 core
+
+flat in vec3 centre;
+flat in float radius;
+flat in vec4 color;
+
+uniform mat4 projection_t;
+uniform vec2 window_size;
+
+out vec4 fragment_color;
+
+// Share of the colour a surface turned away from the eye keeps.
+const float AMBIENT = 0.3;
+
+void main() {
+    // The eye ray through this pixel; the projection is symmetric, so its
+    // two diagonal terms turn window positions into x/-z and y/-z.
+    vec2 ndc = gl_FragCoord.xy / window_size * 2.0 - 1.0;
+    vec3 ray = normalize(vec3(ndc.x / projection_t[0][0], ndc.y / projection_t[1][1], -1.0));
+    // The nearest hit on the sphere, found from the ray's closest approach to
+    // the centre, which keeps its precision however far the sphere is.
+    float along = dot(ray, centre);
+    vec3 off_ray = centre - along * ray;
+    float miss = dot(off_ray, off_ray);
+    if (miss >= radius * radius)
+        discard;
+    vec3 surface = (along - sqrt(radius * radius - miss)) * ray;
+    vec3 normal = (surface - centre) / radius;
+    float facing = max(dot(normal, -ray), 0.0);
+    fragment_color = vec4(color.rgb * mix(AMBIENT, 1.0, facing), color.a);
+    vec4 clip = projection_t * vec4(surface, 1.0);
+    gl_FragDepth = 0.5 * clip.z / clip.w + 0.5;
+}
