@@ -21,13 +21,15 @@ void main() {
     // the centre, which keeps its precision however far the sphere is.
     float along = dot(ray, centre);
     vec3 off_ray = centre - along * ray;
-    float miss = dot(off_ray, off_ray);
-    if (miss >= radius * radius)
+    float depth_squared = radius * radius - dot(off_ray, off_ray);
+    if (depth_squared <= 0.0)
         discard;
-    vec3 surface = (along - sqrt(radius * radius - miss)) * ray;
-    vec3 normal = (surface - centre) / radius;
-    float facing = max(dot(normal, -ray), 0.0);
+    float inside = sqrt(depth_squared);
+    // The light sits at the eye: the surface faces it by the cosine between
+    // the normal and the ray, which is how far the hit lies before the
+    // closest approach, over the radius.
+    float facing = inside / radius;
     fragment_color = vec4(color.rgb * mix(AMBIENT, 1.0, facing), color.a);
-    vec4 clip = projection_t * vec4(surface, 1.0);
-    gl_FragDepth = 0.5 * clip.z / clip.w + 0.5;
+    float z = (along - inside) * ray.z;
+    gl_FragDepth = 0.5 * (projection_t[2][2] * z + projection_t[3][2]) / -z + 0.5;
 }
