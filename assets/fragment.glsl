@@ -1,9 +1,11 @@
 #version 430 core
 
-in vec3 eye_position;
-in vec3 eye_normal;
-
+flat in vec3 centre;
+flat in float radius;
 flat in vec4 color;
+
+uniform mat4 projection_t;
+uniform vec2 window_size;
 
 out vec4 fragment_color;
 
@@ -11,7 +13,23 @@ out vec4 fragment_color;
 const float AMBIENT = 0.3;
 
 void main() {
-    vec3 to_eye = normalize(-eye_position);
-    float facing = max(dot(normalize(eye_normal), to_eye), 0.0);
+    // The eye ray through this pixel; the projection is symmetric, so its
+    // two diagonal terms turn window positions into x/-z and y/-z.
+    vec2 ndc = gl_FragCoord.xy / window_size * 2.0 - 1.0;
+    vec3 ray = normalize(vec3(ndc.x / projection_t[0][0], ndc.y / projection_t[1][1], -1.0));
+    // The nearest hit on the sphere, found from the ray's closest approach to
+    // the centre, which keeps its precision however far the sphere is.
+    float along = dot(ray, centre);
+    vec3 off_ray = centre - along * ray;
+    float depth_squared = radius * radius - dot(off_ray, off_ray);
+    if (depth_squared <= 0.0)
+        discard;
+    float inside = sqrt(depth_squared);
+    // The light sits at the eye: the surface faces it by the cosine between
+    // the normal and the ray, which is how far the hit lies before the
+    // closest approach, over the radius.
+    float facing = inside / radius;
     fragment_color = vec4(color.rgb * mix(AMBIENT, 1.0, facing), color.a);
+    float z = (along - inside) * ray.z;
+    gl_FragDepth = 0.5 * (projection_t[2][2] * z + projection_t[3][2]) / -z + 0.5;
 }

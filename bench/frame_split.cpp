@@ -5,6 +5,8 @@
 
 #include "body/body.h"
 #include "body/draw_points.h"
+#include "body/draw_sprites.h"
+#include "body/point_path.h"
 #include "camera/camera.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
@@ -26,22 +28,26 @@ const char* SECTION = "frames: split, 800x600";
 
 // One frame's steps in seconds.
 struct split_t {
-    double setup;  // clear and the two camera uniforms
-    double walk;   // lock, walk with the fade, glide and record of every live point, release
-    double submit; // the upload of the records and the instanced draw
+    double setup;   // clear
+    double walk;    // lock, walk with the fade, glide and record of every live point, release
+    double sort;    // the records sorted by the view into sprites and meshes
+    double sprites; // their upload and GL_POINTS draw, with the camera uniforms
+    double meshes;  // their upload and instanced draw, with the camera uniforms
     double swap;
     double poll;
     double total;
 };
 
 struct split_samples_t {
-    std::vector<double> setup, walk, submit, swap, poll, total;
+    std::vector<double> setup, walk, sort, sprites, meshes, swap, poll, total;
 };
 
 void add(split_samples_t& samples, const split_t& split) {
     samples.setup.push_back(split.setup);
     samples.walk.push_back(split.walk);
-    samples.submit.push_back(split.submit);
+    samples.sort.push_back(split.sort);
+    samples.sprites.push_back(split.sprites);
+    samples.meshes.push_back(split.meshes);
     samples.swap.push_back(split.swap);
     samples.poll.push_back(split.poll);
     samples.total.push_back(split.total);
@@ -59,7 +65,8 @@ bool open_window() {
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(gl_debug_report, nullptr);
     glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl"))
+    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl") ||
+        !link_program(mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
         return false;
     use_program(shader_program);
     glClearColor(0, 0, 0, 0);
@@ -67,32 +74,51 @@ bool open_window() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    load_sprites(sprite_body);
     reset_frame_state();
     return true;
 }
 
-// A copy of render_frame, with the clock read between its steps. The mesh
-// is loaded already.
+void use_camera(GLuint program, const glm::mat4& view, const glm::mat4& projection) {
+    use_program(program);
+    set_uniform(program, "camera_t", view);
+    set_uniform(program, "projection_t", projection);
+}
+
+// A copy of render_frame with draw_point_instances unfolded, with the clock
+// read between its steps. The mesh is loaded already.
 split_t split_frame() {
     split_t split{};
     const double begin = steady_seconds();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    set_uniform(shader_program, "camera_t", camera.view());
-    set_uniform(shader_program, "projection_t", projection_params.projection());
     const double walk_begin = steady_seconds();
     lock_acquire_first(point_lock);
     walk_points(frame_points, now_seconds());
     lock_release(point_lock);
-    const double submit_begin = steady_seconds();
-    draw_point_instances(frame_points);
+    const double sort_begin = steady_seconds();
+    const glm::mat4 view = camera.view();
+    const glm::mat4 projection = projection_params.projection();
+    const sprite_frame_t sprites =
+        sprite_frame(sprite_body, glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT));
+    sort_points(
+        make_point_view(view, projection, WINDOW_HEIGHT, point_body.radius, sprites.largest),
+        frame_points, sorted_points);
+    const double sprites_begin = steady_seconds();
+    use_camera(shader_program, view, projection);
+    draw_sprites(sprite_body, shader_program, sprites, point_body.radius, sorted_points.sprites);
+    const double meshes_begin = steady_seconds();
+    use_camera(mesh_program, view, projection);
+    draw_mesh_instances(sorted_points.meshes);
     const double swap_begin = steady_seconds();
     glfwSwapBuffers(window);
     const double poll_begin = steady_seconds();
     glfwPollEvents();
     const double end = steady_seconds();
     split.setup = walk_begin - begin;
-    split.walk = submit_begin - walk_begin;
-    split.submit = swap_begin - submit_begin;
+    split.walk = sort_begin - walk_begin;
+    split.sort = sprites_begin - sort_begin;
+    split.sprites = meshes_begin - sprites_begin;
+    split.meshes = swap_begin - meshes_begin;
     split.swap = poll_begin - swap_begin;
     split.poll = end - poll_begin;
     split.total = end - begin;
@@ -107,12 +133,15 @@ double library_frame() {
 
 void add_split_rows(table_t& table, const std::string& label, const split_samples_t& samples) {
     const summary_t total = summarize(samples.total);
-    table.rows.push_back(
-        timing_row(SECTION, label + ": clear + camera uniforms", samples.setup, ""));
+    table.rows.push_back(timing_row(SECTION, label + ": clear", samples.setup, ""));
     table.rows.push_back(timing_row(SECTION, label + ": lock + table walk + records", samples.walk,
                                     "all 56,987 slots, fade, glide and record of the live ones"));
-    table.rows.push_back(timing_row(SECTION, label + ": GL submission", samples.submit,
-                                    "one buffer upload and one glDrawElementsInstanced"));
+    table.rows.push_back(timing_row(SECTION, label + ": sort by the view", samples.sort,
+                                    "sprite, mesh or out of view, for every record"));
+    table.rows.push_back(timing_row(SECTION, label + ": sprites", samples.sprites,
+                                    "camera uniforms, one buffer upload, one GL_POINTS draw"));
+    table.rows.push_back(timing_row(SECTION, label + ": meshes", samples.meshes,
+                                    "camera uniforms, one buffer upload, one instanced draw"));
     table.rows.push_back(timing_row(SECTION, label + ": glfwSwapBuffers", samples.swap,
                                     "waits for the rasterizer to finish the frame"));
     table.rows.push_back(timing_row(SECTION, label + ": glfwPollEvents", samples.poll, ""));
@@ -127,6 +156,44 @@ double buffer_bytes(GLuint buffer) {
     glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     return static_cast<double>(bytes);
+}
+
+// The camera distance, moving in along the initial view's axis, at which a
+// tenth of the scene's first `live` points are in view.
+float tenth_in_view_distance(int32_t live) {
+    const glm::mat4 projection = projection_params.projection();
+    const auto in_view = [&](float distance) {
+        orbit_camera_t moved = camera;
+        moved.distance = distance;
+        const point_view_t view =
+            make_point_view(moved.view(), projection, WINDOW_HEIGHT, point_body.radius, 0.0f);
+        int32_t count = 0;
+        for (int32_t i = 0; i < live; ++i)
+            count += choose_point_path(view, scene_position(i), 1.0f) != point_path_t::hidden;
+        return count;
+    };
+    float closer = 0.0f;
+    float farther = INITIAL_CAMERA_DISTANCE;
+    for (int step = 0; step < 24; ++step) {
+        const float middle = (closer + farther) / 2.0f;
+        (in_view(middle) > live / 10 ? farther : closer) = middle;
+    }
+    return farther;
+}
+
+// The library's frames alone, as many as the configuration asks for.
+std::vector<double> library_frames(const config_t& config) {
+    library_frame();
+    std::vector<double> frames;
+    const double begin = steady_seconds();
+    for (uint64_t frame = 0;; ++frame) {
+        const double elapsed = steady_seconds() - begin;
+        const bool enough = frame >= config.min_frames && elapsed >= config.min_frame_seconds;
+        if (enough || (frame >= 3 && elapsed >= config.max_frame_seconds))
+            break;
+        frames.push_back(library_frame());
+    }
+    return frames;
 }
 
 void measure_level(const config_t& config, table_t& table, int32_t live) {
@@ -167,6 +234,24 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
     library_row.rate = format_rate(1.0 / whole.mean, "fps");
     table.rows.push_back(library_row);
     add_split_rows(table, label + ", split", split);
+    if (live == 0)
+        return;
+
+    // Zoomed in, the points near the camera are large on screen, and those
+    // too large for a sprite take the mesh.
+    camera.distance = tenth_in_view_distance(live);
+    split_frame();
+    const std::vector<double> zoomed = library_frames(config);
+    const summary_t zoomed_summary = summarize(zoomed);
+    row_t zoomed_row = timing_row(
+        SECTION, label + ", zoomed in: render_frame", zoomed,
+        "camera distance " + format_count(camera.distance) + ": " +
+            format_count(static_cast<double>(sorted_points.sprites.size())) + " sprites and " +
+            format_count(static_cast<double>(sorted_points.meshes.size())) +
+            " meshes in view, against " + format_seconds(whole.p50) + " at the initial view");
+    zoomed_row.rate = format_rate(1.0 / zoomed_summary.mean, "fps");
+    table.rows.push_back(zoomed_row);
+    camera.distance = INITIAL_CAMERA_DISTANCE;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "probe.h"
 
-#include "body/point_instance.h"
+#include "body/draw_points.h"
 #include "skyvane/points.h"
 
 #include <algorithm>
@@ -14,19 +14,21 @@ struct GLFWwindow;
 // Mangled names: the linker wraps symbols, not C++ names.
 #define REAL_FRAME __real__Z12render_framev
 #define WRAP_FRAME __wrap__Z12render_framev
-#define REAL_DRAW __real__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EE
-#define WRAP_DRAW __wrap__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EE
+#define REAL_DRAW                                                                                  \
+    __real__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_t
+#define WRAP_DRAW                                                                                  \
+    __wrap__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_t
 
 extern "C" {
 void __real_glfwSwapBuffers(GLFWwindow* window);
 int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void REAL_DRAW(const std::vector<point_instance_t>& points);
+void REAL_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame);
 void REAL_FRAME();
 void __wrap_glfwSwapBuffers(GLFWwindow* window);
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void WRAP_DRAW(const std::vector<point_instance_t>& points);
+void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame);
 void WRAP_FRAME();
 }
 
@@ -99,10 +101,10 @@ int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
     return __real_pthread_mutex_unlock(mutex);
 }
 
-void WRAP_DRAW(const std::vector<point_instance_t>& points) {
+void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame) {
     pending.drew = true;
     pending.drawn = points.size();
-    REAL_DRAW(points);
+    REAL_DRAW(points, frame);
 }
 
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {

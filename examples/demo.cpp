@@ -28,7 +28,8 @@ void on_interrupt(int) {
 
 bool assets_present() {
     bool present = true;
-    for (const char* name : {"vertex.glsl", "fragment.glsl", "Icosphere.obj"}) {
+    for (const char* name : {"vertex.glsl", "fragment.glsl", "mesh_vertex.glsl",
+                             "mesh_fragment.glsl", "Icosphere.obj"}) {
         if (!std::filesystem::exists(name)) {
             std::fprintf(stderr, "skyvane_demo: %s is not in the current directory\n", name);
             present = false;

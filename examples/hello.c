@@ -1,5 +1,6 @@
 /* The smallest Skyvane host: three points, a few moves, then stop.
- * Run it where vertex.glsl, fragment.glsl and Icosphere.obj are. */
+ * Run it where vertex.glsl, fragment.glsl, mesh_vertex.glsl, mesh_fragment.glsl
+ * and Icosphere.obj are. */
 #if !defined(_WIN32)
 #define _POSIX_C_SOURCE 199309L
 #endif

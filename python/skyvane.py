@@ -6,9 +6,9 @@
         star = plot.point(0.0, 0.0, 0.0).color(1.0, 0.8, 0.2).scale(2.0)
         star.move(100.0, 0.0, 0.0)   # glides there in 0.05 s
 
-The library reads vertex.glsl, fragment.glsl and Icosphere.obj from the
-process's current directory: the two shaders just after start, the mesh when
-the first point is drawn. A Plot leaves the current directory alone unless it
+The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl,
+mesh_fragment.glsl and Icosphere.obj from the process's current directory:
+the four shaders just after start, the mesh when the first point is drawn. A Plot leaves the current directory alone unless it
 is given assets_dir: then it changes into that folder when it starts and back
 to the previous one when it stops. The current directory belongs to the whole
 process, so other threads see the change for as long as the plot runs.
@@ -32,7 +32,8 @@ CAPACITY = 56987
 # What create_point returns when every slot holds a live point.
 NO_SLOT = 2**64 - 1
 # The files the library reads from the current directory.
-ASSET_FILES = ("vertex.glsl", "fragment.glsl", "Icosphere.obj")
+ASSET_FILES = (
+    "vertex.glsl", "fragment.glsl", "mesh_vertex.glsl", "mesh_fragment.glsl", "Icosphere.obj")
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"

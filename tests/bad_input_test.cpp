@@ -5,6 +5,7 @@
 #include "skyvane.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
+#include "support/assets.h"
 #include "support/live_view.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +276,12 @@ const bad_asset_t BAD_ASSETS[] = {
                             "void main() { fragment_color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
      },
      outcome_t::points_drawn, nullptr},
-    {"VertexShaderWithoutPointAttributes", "vertex.glsl",
+    {"MissingMeshVertexShader", "mesh_vertex.glsl", nullptr, outcome_t::setup_fails,
+     SHADERS_FAILED},
+    {"BrokenMeshFragmentShader", "mesh_fragment.glsl",
+     [] { return std::string("#version 430 core\nvoid main() { not glsl }\n"); },
+     outcome_t::setup_fails, "Error compiling shader mesh_fragment.glsl\n"},
+    {"MeshVertexShaderWithoutPointAttributes", "mesh_vertex.glsl",
      [] {
          return std::string("#version 430 core\nlayout(location = 0) in vec3 position;\n"
                             "uniform mat4 camera_t;\nuniform mat4 projection_t;\n"
@@ -338,16 +344,15 @@ class CapturedOutput {
     int saved = -1;
 };
 
-// The library runs from a folder of its own with the three files, one of
-// them broken.
+// The library runs from a folder of its own with its files, one of them
+// broken.
 class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("skyvane-bad-asset-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* name : {"vertex.glsl", "fragment.glsl", "Icosphere.obj"})
-            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / name, dir / name);
+        copy_assets(dir, true);
         const bad_asset_t& bad = GetParam();
         if (bad.contents == nullptr)
             fs::remove(dir / bad.file);

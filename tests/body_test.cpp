@@ -161,12 +161,17 @@ TEST_F(Bodies, MeshWithoutVerticesIsReported) {
 }
 
 TEST_F(Bodies, NothingIsDrawnBeforeTheBodyIsLoaded) {
-    draw_point_instances({point_instance_t{glm::vec3(0), 1.0f, glm::vec4(1)}});
+    const std::vector<point_instance_t> points = {
+        point_instance_t{glm::vec3(0, 0, -10), 1.0f, glm::vec4(1)}};
+    draw_mesh_instances(points);
+    draw_point_instances(points, frame_view_t{glm::mat4(1.0f), glm::mat4(1.0f), {64, 64}, 0, 0});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(sorted_points.sprites.empty());
+    EXPECT_TRUE(sorted_points.meshes.empty());
 }
 
-// Points drawn with the shipped program into a small framebuffer, depth
-// tested, blended and unculled as the live view draws.
+// Points drawn from the mesh with the shipped mesh program into a small
+// framebuffer, depth tested, blended and unculled as the live view draws.
 class DrawnPoints : public Bodies {
   protected:
     static constexpr int SIZE = 128;
@@ -176,7 +181,7 @@ class DrawnPoints : public Bodies {
     void SetUp() override {
         Bodies::SetUp();
         ASSERT_TRUE(load_body(point_body, MESH_PATH));
-        ASSERT_TRUE(link_program(program, "vertex.glsl", "fragment.glsl"));
+        ASSERT_TRUE(link_program(program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
         use_program(program);
         set_uniform(program, "camera_t", view);
         set_uniform(program, "projection_t", projection);
@@ -227,8 +232,8 @@ point_instance_t unit_sphere(glm::vec3 at, float radius, glm::vec4 color) {
 
 TEST_F(DrawnPoints, ColourThePixelsUnderThemOnly) {
     // Two small spheres left and right of the centre.
-    draw_point_instances({unit_sphere(glm::vec3(-0.6f, 0, 0), 0.3f, glm::vec4(1, 0, 0, 1)),
-                          unit_sphere(glm::vec3(0.6f, 0, 0), 0.3f, glm::vec4(0, 0, 1, 1))});
+    draw_mesh_instances({unit_sphere(glm::vec3(-0.6f, 0, 0), 0.3f, glm::vec4(1, 0, 0, 1)),
+                         unit_sphere(glm::vec3(0.6f, 0, 0), 0.3f, glm::vec4(0, 0, 1, 1))});
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // At distance 3 and 45 degrees, 0.6 to the side is 0.6 / (3 tan 22.5)
@@ -246,7 +251,7 @@ TEST_F(DrawnPoints, ColourThePixelsUnderThemOnly) {
 
 TEST_F(DrawnPoints, FacingSideShowsTheFullColourAndTheRimIsDarker) {
     glDisable(GL_BLEND); // the alpha is read back as written
-    draw_point_instances({unit_sphere(glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.6f, 1.0f, 0.5f))});
+    draw_mesh_instances({unit_sphere(glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.6f, 1.0f, 0.5f))});
 
     const std::array<int, 4> centre = pixel(SIZE / 2, SIZE / 2);
     EXPECT_NEAR(centre[0], 51, 3);
@@ -305,7 +310,7 @@ TEST_F(DrawnPoints, OneInstancedDrawPaintsWhatADrawPerPointPainted) {
         unit_sphere(glm::vec3(0.6f, -0.5f, -1.0f), 1.2f, glm::vec4(1.5f, 0.2f, 0.9f, 0.8f)),
         unit_sphere(glm::vec3(0.1f, 0.1f, 0.5f), 0.2f, glm::vec4(0, 1, 1, 0.9f)),
     };
-    draw_point_instances(scene);
+    draw_mesh_instances(scene);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<unsigned char> instanced = picture();
 

@@ -1,4 +1,5 @@
 #include "body/body.h"
+#include "camera/camera.h"
 #include "skyvane.h"
 #include "skyvane/clock.h"
 #include "skyvane/frame.h"
@@ -7,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <glm/gtc/constants.hpp>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -227,6 +230,67 @@ TEST_F(LiveView, HostsCallingWithoutPauseDoNotFreezeThePicture) {
     ASSERT_TRUE(busy);
     EXPECT_TRUE(moved);
     EXPECT_TRUE(left);
+}
+
+// The world point at eye-space `eye` under the initial view.
+glm::vec3 initial_world(glm::vec3 eye) {
+    orbit_camera_t view(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
+    view.yaw = INITIAL_CAMERA_YAW;
+    view.pitch = INITIAL_CAMERA_PITCH;
+    return glm::vec3(view.inverse_view() * glm::vec4(eye, 1.0f));
+}
+
+int lit_pixels(const window_image_t& image) {
+    return image.count([](rgb_t p) { return !is_black(p); });
+}
+
+// Pixels across the outline of a sphere of this radius on the view axis,
+// this far from the eye, in the 800 x 600 window.
+float outline_radius(float radius, float distance) {
+    const float pixels_per_unit = 300.0f / std::tan(glm::radians(PROJECTION_FOV_DEGREES) / 2.0f);
+    return radius / std::sqrt(distance * distance - radius * radius) * pixels_per_unit;
+}
+
+// A sphere 214 pixels across is a sprite; zoomed in to 381 pixels it is too
+// large for one and the frame draws it from the mesh, just as round.
+TEST_F(LiveView, ZoomedInCloseALargePointIsDrawnFromTheMeshAtItsSize) {
+    const uint64_t slot = place(orbit_centre(), RED);
+    set_scale(slot, 20);
+    const auto near_area = [&](float distance) {
+        const float expected = glm::pi<float>() * std::pow(outline_radius(400, distance), 2.0f);
+        return wait_until([&] { return std::abs(lit_pixels(grab()) - expected) < expected / 33; },
+                          10.0);
+    };
+    ASSERT_TRUE(near_area(INITIAL_CAMERA_DISTANCE));
+    ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window_id) +
+                      " 400 300 click --repeat 40 --delay 5 4"),
+              0);
+    EXPECT_TRUE(near_area(INITIAL_CAMERA_DISTANCE - 40 * 30));
+    EXPECT_TRUE(is_red(pixel(WINDOW_CENTRE)));
+}
+
+// GL drops a point whose centre leaves the viewport; the sprites' viewport
+// reaches past the window, so a sphere centred just outside shows its part.
+TEST_F(LiveView, APointCentredJustPastTheWindowEdgesShowsItsVisiblePart) {
+    // Scale 3 is 32 pixels across; the centres 8 pixels past the right and
+    // the bottom edge.
+    const float depth = INITIAL_CAMERA_DISTANCE;
+    const float unit = std::tan(glm::radians(PROJECTION_FOV_DEGREES) / 2.0f) * depth / 300.0f;
+    set_scale(place(initial_world({408 * unit, 0, -depth}), RED), 3);
+    set_scale(place(initial_world({0, -308 * unit, -depth}), GREEN), 3);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const window_image_t image = grab();
+            int right = 0, bottom = 0;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x) {
+                    right += x >= 780 && !is_black(image.at(x, y));
+                    bottom += y >= 580 && !is_black(image.at(x, y));
+                }
+            // Each shows a segment of 157 pixels.
+            return right > 120 && bottom > 120;
+        },
+        10.0));
 }
 
 TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {

@@ -1,4 +1,5 @@
 #include "skyvane.h"
+#include "support/assets.h"
 #include "support/live_view.h"
 
 #include <filesystem>
@@ -14,8 +15,7 @@ class MeshArrival : public LiveView {
         dir = fs::temp_directory_path() / ("skyvane-mesh-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* name : {"vertex.glsl", "fragment.glsl"})
-            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / name, dir / name);
+        copy_assets(dir, false);
         previous = fs::current_path();
         fs::current_path(dir);
         LiveView::SetUp();

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,16 +58,34 @@ class Shaders : public GlContext {
     GLuint program = 12345;
 };
 
+// The sprites read one record per vertex and the sprite set-up as
+// uniforms; the mesh reads its vertex at 0 and the record per instance.
 TEST_F(Shaders, ShippedSourcesLinkWithTheirInputs) {
-    EXPECT_EQ(link(program, "vertex.glsl", "fragment.glsl"), "");
-    ASSERT_TRUE(linked);
-    EXPECT_TRUE(glIsProgram(program));
-    EXPECT_EQ(glGetAttribLocation(program, "position"), 0);
-    EXPECT_EQ(glGetAttribLocation(program, "point_position"), 1);
-    EXPECT_EQ(glGetAttribLocation(program, "point_scale"), 2);
-    EXPECT_EQ(glGetAttribLocation(program, "point_color"), 3);
-    for (const char* name : {"camera_t", "projection_t"})
-        EXPECT_NE(glGetUniformLocation(program, name), -1) << name;
+    struct shipped_t {
+        const char* vertex;
+        const char* fragment;
+        GLint mesh_position;
+        std::vector<const char*> uniforms;
+    };
+    const shipped_t programs[] = {
+        {"vertex.glsl",
+         "fragment.glsl",
+         -1,
+         {"camera_t", "projection_t", "sphere_radius", "window_size", "viewport_margin"}},
+        {"mesh_vertex.glsl", "mesh_fragment.glsl", 0, {"camera_t", "projection_t"}},
+    };
+    for (const shipped_t& shipped : programs) {
+        SCOPED_TRACE(shipped.vertex);
+        EXPECT_EQ(link(program, shipped.vertex, shipped.fragment), "");
+        ASSERT_TRUE(linked);
+        EXPECT_TRUE(glIsProgram(program));
+        EXPECT_EQ(glGetAttribLocation(program, "position"), shipped.mesh_position);
+        EXPECT_EQ(glGetAttribLocation(program, "point_position"), 1);
+        EXPECT_EQ(glGetAttribLocation(program, "point_scale"), 2);
+        EXPECT_EQ(glGetAttribLocation(program, "point_color"), 3);
+        for (const char* name : shipped.uniforms)
+            EXPECT_NE(glGetUniformLocation(program, name), -1) << name;
+    }
 }
 
 TEST_F(Shaders, LinkedProgramHoldsTheOnlyReferenceToItsStages) {

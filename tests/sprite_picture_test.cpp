@@ -4,7 +4,6 @@
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/draw_sprites.h"
-#include "body/mesh.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
 #include "shader/shader.h"
@@ -103,13 +102,11 @@ class SpritePicture : public ::testing::Test {
         ASSERT_NE(window, nullptr);
         glfwMakeContextCurrent(window);
         ASSERT_NE(gladLoadGL(glfwGetProcAddress), 0);
-        ASSERT_TRUE(link_program(sprite_program, "sprite_vertex.glsl", "sprite_fragment.glsl"));
-        ASSERT_TRUE(link_program(mesh_program, "vertex.glsl", "fragment.glsl"));
-        load_sprites(sprites);
+        ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
+        ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
+        load_sprites(sprite_body);
         ASSERT_TRUE(load_body(point_body, MESH_PATH));
-        mesh_t mesh{};
-        ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
-        radius = mesh_radius(mesh);
+        radius = point_body.radius;
 
         // A framebuffer of the window's size with a depth buffer, as the
         // window has.
@@ -135,7 +132,9 @@ class SpritePicture : public ::testing::Test {
     }
 
     void TearDown() override {
-        point_body = body_t{}; // its context ends here
+        // The bodies' context ends here.
+        point_body = body_t{};
+        sprite_body = sprite_body_t{};
         glfwTerminate();
     }
 
@@ -143,11 +142,6 @@ class SpritePicture : public ::testing::Test {
         use_program(program);
         set_uniform(program, "camera_t", v.view);
         set_uniform(program, "projection_t", v.projection);
-    }
-
-    void draw_meshes(const view_t& v, const std::vector<point_instance_t>& points) {
-        set_view(mesh_program, v);
-        draw_point_instances(points);
     }
 
     picture_t read_picture() {
@@ -160,15 +154,8 @@ class SpritePicture : public ::testing::Test {
     // The points as a frame draws them: each as a sprite or from the mesh.
     picture_t draw_frame(const view_t& v, const std::vector<point_instance_t>& points) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const sprite_frame_t frame = sprite_frame(sprites, glm::ivec2(WIDTH, HEIGHT));
-        const point_view_t point_view =
-            make_point_view(v.view, v.projection, HEIGHT, radius, frame.largest);
-        sorted = frame_points_t{};
-        for (const point_instance_t& point : points)
-            sort_point(point_view, point, sorted);
-        set_view(sprite_program, v);
-        draw_sprites(sprites, sprite_program, frame, radius, sorted.sprites);
-        draw_meshes(v, sorted.meshes);
+        draw_point_instances(points, frame_view_t{v.view, v.projection, glm::ivec2(WIDTH, HEIGHT),
+                                                  sprite_program, mesh_program});
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return read_picture();
     }
@@ -176,7 +163,8 @@ class SpritePicture : public ::testing::Test {
     // Every point from the mesh, as the window drew them before sprites.
     picture_t draw_all_meshes(const view_t& v, const std::vector<point_instance_t>& points) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_meshes(v, points);
+        set_view(mesh_program, v);
+        draw_mesh_instances(points);
         return read_picture();
     }
 
@@ -184,9 +172,7 @@ class SpritePicture : public ::testing::Test {
     GLuint sprite_program = 0;
     GLuint mesh_program = 0;
     GLuint framebuffer = 0;
-    sprite_body_t sprites{};
     float radius = 0.0f;
-    frame_points_t sorted;
 };
 
 glm::vec4 colour_of(int i) {
@@ -236,7 +222,7 @@ TEST_F(SpritePicture, AtTheInitialViewMatchesTheMeshExceptAlongSilhouettes) {
     const view_t v = initial_view();
     const std::vector<point_instance_t> points = spread_points(v);
     const picture_t sprite_picture = draw_frame(v, points);
-    ASSERT_EQ(sorted.sprites.size(), points.size()) << "all fit in sprites";
+    ASSERT_EQ(sorted_points.sprites.size(), points.size()) << "all fit in sprites";
     const picture_t mesh_picture = draw_all_meshes(v, points);
 
     for (const point_instance_t& point : points) {
@@ -273,7 +259,7 @@ TEST_F(SpritePicture, AtTheInitialViewMatchesTheMeshExceptAlongSilhouettes) {
 // does not show. Off the axis, since the outline reaches furthest there.
 TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheMeshUnseen) {
     const view_t v = initial_view();
-    const sprite_frame_t frame = sprite_frame(sprites, glm::ivec2(WIDTH, HEIGHT));
+    const sprite_frame_t frame = sprite_frame(sprite_body, glm::ivec2(WIDTH, HEIGHT));
     const float ppu = v.projection[1][1] * HEIGHT / 2.0f;
     const glm::vec2 across(0.12f, -0.08f); // x/-z and y/-z of the centre
     // Step closer by a thousandth until the sprite would be too large.
@@ -287,9 +273,9 @@ TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheMeshUnseen) {
     };
 
     const picture_t sprite = draw_frame(v, point_at(last_sprite));
-    EXPECT_EQ(sorted.sprites.size(), 1u);
+    EXPECT_EQ(sorted_points.sprites.size(), 1u);
     const picture_t mesh = draw_frame(v, point_at(depth));
-    EXPECT_EQ(sorted.meshes.size(), 1u);
+    EXPECT_EQ(sorted_points.meshes.size(), 1u);
     const comparison_t sprite_against_mesh =
         compare(sprite, draw_all_meshes(v, point_at(last_sprite)));
     const comparison_t across_the_switch = compare(sprite, mesh);
@@ -318,7 +304,7 @@ TEST_F(SpritePicture, AtTheWindowEdgesTheVisiblePartOfASpriteShows) {
                                           colour_of(static_cast<int>(points.size()))});
     }
     const picture_t sprite_picture = draw_frame(v, points);
-    ASSERT_EQ(sorted.sprites.size(), points.size());
+    ASSERT_EQ(sorted_points.sprites.size(), points.size());
     const picture_t mesh_picture = draw_all_meshes(v, points);
     const comparison_t c = compare(sprite_picture, mesh_picture);
     EXPECT_GT(c.lit_second, 6 * 100) << "the mesh shows a part of every sphere";
@@ -336,7 +322,7 @@ TEST_F(SpritePicture, IntersectingSpheresMeetAsTheMeshesDo) {
         {at_eye(v, {-200, 100, -2720}), 0.0f, glm::vec4(1, 0, 0, 1)},
     };
     const picture_t sprite_picture = draw_frame(v, points);
-    EXPECT_EQ(sorted.sprites.size(), 2u);
+    EXPECT_EQ(sorted_points.sprites.size(), 2u);
     const picture_t mesh_picture = draw_all_meshes(v, points);
 
     const auto count = [](const picture_t& p, bool red) {

@@ -1,3 +1,5 @@
+#include "support/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch directory holding the library's three files, from which the
+// A scratch directory holding the library's files, from which the
 // probe host runs, so each case can break one of them.
 class StartupOutput : public ::testing::Test {
   protected:
@@ -20,8 +22,7 @@ class StartupOutput : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* name : {"vertex.glsl", "fragment.glsl", "Icosphere.obj"})
-            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / name, dir / name);
+        copy_assets(dir, true);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -88,13 +89,13 @@ TEST_F(StartupOutput, AZeroWidthWindowFailsWithBothWindowLines) {
 }
 
 TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
-    // A camera uniform of the wrong type makes every frame raise an API error.
-    // The run is long enough for a slow (sanitized) build to draw frames.
-    write("vertex.glsl", "#version 430 core\nlayout(location = 0) in vec3 position;\n"
-                         "uniform vec4 camera_t;\nout vec3 eye_position;\nout vec3 eye_normal;\n"
-                         "flat out vec4 color;\nvoid main() {\n    eye_position = position;\n"
-                         "    eye_normal = position;\n    color = camera_t;\n"
-                         "    gl_Position = vec4(position, 1.0);\n}\n");
+    // A camera uniform of the wrong type makes every frame that draws the
+    // point raise an API error. The run is long enough for a slow
+    // (sanitized) build to draw frames.
+    write("vertex.glsl", "#version 430 core\nuniform vec4 camera_t;\nflat out vec3 centre;\n"
+                         "flat out float radius;\nflat out vec4 color;\nvoid main() {\n"
+                         "    centre = camera_t.xyz;\n    radius = 1.0;\n    color = camera_t;\n"
+                         "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n");
     const std::string out = run(800, 600, 3.0);
     EXPECT_TRUE(std::regex_search(out, std::regex("\nMessage: [^\n]+\nSource: API\nType: Error\n"
                                                   "ID: -?[0-9]+\nSeverity: High\n\n")))

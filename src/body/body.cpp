@@ -31,6 +31,7 @@ bool load_body(body_t& body, const char* path) {
 
     body_t loaded{};
     loaded.index_count = mesh.index_count;
+    loaded.radius = mesh_radius(mesh);
     glGenVertexArrays(1, &loaded.vao);
     glGenBuffers(1, &loaded.mesh_vbo);
     glGenBuffers(1, &loaded.mesh_ebo);

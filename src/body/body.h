@@ -15,6 +15,7 @@ struct body_t {
     GLuint mesh_ebo;
     GLuint instance_vbo;
     GLsizei index_count;
+    float radius; // of the sphere the mesh stands for: its farthest vertex
 };
 
 // The body of the render thread's current context; all zero until loaded.

@@ -59,3 +59,21 @@ point_path_t choose_point_path(const point_view_t& view, glm::vec3 position, flo
         return point_path_t::mesh;
     return point_path_t::sprite;
 }
+
+void sort_points(const point_view_t& view, const std::vector<point_instance_t>& points,
+                 sorted_points_t& sorted) {
+    sorted.sprites.clear();
+    sorted.meshes.clear();
+    for (const point_instance_t& point : points) {
+        switch (choose_point_path(view, point.position, point.scale)) {
+        case point_path_t::sprite:
+            sorted.sprites.push_back(point);
+            break;
+        case point_path_t::mesh:
+            sorted.meshes.push_back(point);
+            break;
+        case point_path_t::hidden:
+            break;
+        }
+    }
+}

@@ -36,23 +36,12 @@ float sprite_pixels(glm::vec3 eye, float radius, float pixels_per_unit);
 // scale 0, or one whose position or scale is not finite, is hidden.
 point_path_t choose_point_path(const point_view_t& view, glm::vec3 position, float scale);
 
-// A frame's points, in slot order within each way of drawing them.
-struct frame_points_t {
+// A frame's points by the way they are drawn, each in the order given.
+struct sorted_points_t {
     std::vector<point_instance_t> sprites;
     std::vector<point_instance_t> meshes;
 };
 
-// Adds the point to the sprites or the meshes, or to neither when hidden.
-inline void sort_point(const point_view_t& view, const point_instance_t& point,
-                       frame_points_t& into) {
-    switch (choose_point_path(view, point.position, point.scale)) {
-    case point_path_t::sprite:
-        into.sprites.push_back(point);
-        break;
-    case point_path_t::mesh:
-        into.meshes.push_back(point);
-        break;
-    case point_path_t::hidden:
-        break;
-    }
-}
+// Refills `sorted` from the records; their storage is kept from call to call.
+void sort_points(const point_view_t& view, const std::vector<point_instance_t>& points,
+                 sorted_points_t& sorted);

@@ -4,7 +4,6 @@
 #include "body/draw_points.h"
 #include "body/mesh.h"
 #include "camera/camera.h"
-#include "shader/uniform.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
@@ -71,8 +70,6 @@ void reset_frame_state() {
 
 void render_frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    set_uniform(shader_program, "camera_t", camera.view());
-    set_uniform(shader_program, "projection_t", projection_params.projection());
 
     if (point_body.vao == 0)
         load_body_when_needed();
@@ -83,7 +80,10 @@ void render_frame() {
         walk_points(frame_points, now_seconds());
         lock_release(point_lock);
     }
-    draw_point_instances(frame_points);
+    const frame_view_t view{camera.view(), projection_params.projection(),
+                            glm::ivec2(projection_params.width, projection_params.height),
+                            shader_program, mesh_program};
+    draw_point_instances(frame_points, view);
 
     glfwSwapBuffers(window);
     glfwPollEvents();

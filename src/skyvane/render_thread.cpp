@@ -1,5 +1,6 @@
 #include "skyvane/render_thread.h"
 
+#include "body/draw_sprites.h"
 #include "camera/camera.h"
 #include "shader/shader.h"
 #include "skyvane/debug_report.h"
@@ -14,6 +15,7 @@
 
 GLFWwindow* window = nullptr;
 GLuint shader_program = 0;
+GLuint mesh_program = 0;
 
 namespace {
 
@@ -116,9 +118,11 @@ uint32_t render_thread_main(void* argument) {
         return fail_setup("Failed to initialize GLAD\n");
     print_gl_information();
     enable_debug_output();
-    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl"))
+    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl") ||
+        !link_program(mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
         return fail_setup("Failed to compile shaders\n");
     set_fixed_state();
+    load_sprites(sprite_body);
 
     reset_frame_state();
     while (!glfwWindowShouldClose(window) && !stop_requested)

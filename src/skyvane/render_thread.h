@@ -7,9 +7,15 @@
 
 struct GLFWwindow;
 
-// The one window and the one linked program; render thread only.
+// The one window and its two programs: shader_program, from vertex.glsl and
+// fragment.glsl, draws the points as sphere sprites, and mesh_program those
+// too large on screen for a sprite. Render thread only.
 extern GLFWwindow* window;
 extern GLuint shader_program;
+extern GLuint mesh_program;
+
+constexpr const char* MESH_VERTEX_PATH = "mesh_vertex.glsl";
+constexpr const char* MESH_FRAGMENT_PATH = "mesh_fragment.glsl";
 
 constexpr const char* WINDOW_TITLE = "Skyvane";
 

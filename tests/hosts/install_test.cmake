@@ -27,7 +27,8 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
 foreach(file include/skyvane.h lib/libskyvane.so lib/pkgconfig/skyvane.pc
         lib/cmake/skyvane/skyvaneConfig.cmake share/skyvane/vertex.glsl
-        share/skyvane/fragment.glsl share/skyvane/Icosphere.obj)
+        share/skyvane/fragment.glsl share/skyvane/mesh_vertex.glsl
+        share/skyvane/mesh_fragment.glsl share/skyvane/Icosphere.obj)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
