@@ -1,6 +1,7 @@
 // Measures what a frame, a point call and a run of the library cost, and
 // prints one table. `--smoke` runs every benchmark with tiny counts, only to
-// show that they still build and run; its figures mean nothing.
+// show that they still build and run; its figures mean nothing. `--frames`
+// runs only the frame benchmarks, e.g. under taskset on fewer cores.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -88,8 +89,12 @@ std::string load_average() {
 int main(int argc, char** argv) {
     const double resident_at_load = resident_bytes();
     const char* smoke_env = std::getenv("SKYVANE_BENCH_SMOKE");
-    const bool smoke = (argc > 1 && std::strcmp(argv[1], "--smoke") == 0) ||
-                       (smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0);
+    bool smoke = smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0;
+    bool frames_only = false;
+    for (int i = 1; i < argc; ++i) {
+        smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
+        frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
+    }
     const config_t config = smoke ? smoke_config() : full_config();
 
     glfwSetErrorCallback(report_glfw_error);
@@ -101,10 +106,16 @@ int main(int argc, char** argv) {
     table.rows.push_back(row_t{"machine", "cores", "", "", "", "", "",
                                std::to_string(cores) + " (as nproc counts)"});
 
-    bench_lifecycle(config, table, resident_at_load);
-    bench_live(config, table);
-    bench_frame_split(config, table);
-    bench_micro(config, table);
+    if (frames_only) {
+        bench_presented(config, table);
+        bench_frame_split(config, table);
+    } else {
+        bench_lifecycle(config, table, resident_at_load);
+        bench_live(config, table);
+        bench_presented(config, table);
+        bench_frame_split(config, table);
+        bench_micro(config, table);
+    }
 
     table.rows.push_back(row_t{"machine", "load average (1 min)", "", "", "", "", "",
                                load_before + " before, " + load_average() + " after"});

@@ -8,6 +8,7 @@ config_t full_config() {
     c.thread_counts = {1, 2, 4};
     c.op_seconds = 0.5;
     c.frame_levels = {0, 1000, 10000, POINT_CAPACITY};
+    c.presented_levels = {1000, 10000, POINT_CAPACITY};
     c.min_frames = 30;
     c.min_frame_seconds = 2.0;
     c.max_frame_seconds = 30.0;
@@ -26,6 +27,7 @@ config_t smoke_config() {
     c.thread_counts = {1, 2};
     c.op_seconds = 0.01;
     c.frame_levels = {0, 100};
+    c.presented_levels = {100};
     c.min_frames = 3;
     c.min_frame_seconds = 0.0;
     c.max_frame_seconds = 10.0;

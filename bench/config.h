@@ -6,19 +6,20 @@
 #include <vector>
 
 struct config_t {
-    std::vector<int32_t> op_levels;    // live points drawn while the host calls
-    std::vector<int> thread_counts;    // host threads calling at once
-    double op_seconds;                 // per operation, thread count and level
-    std::vector<int32_t> frame_levels; // live points per frame measurement
-    uint64_t min_frames;               // each frame measurement spans at least these
-    double min_frame_seconds;          // and at least this long
-    double max_frame_seconds;          // but stops here
-    int32_t busy_points;               // live points while the host keeps the lock busy
-    double busy_seconds;               // per busy-host scenario
-    int cycles;                        // start/stop cycles
-    int32_t cycle_points;              // points created in each cycle
-    int32_t memory_points;             // points for the resident-memory figure
-    double micro_min_seconds;          // Google Benchmark's minimum time per case
+    std::vector<int32_t> op_levels;        // live points drawn while the host calls
+    std::vector<int> thread_counts;        // host threads calling at once
+    double op_seconds;                     // per operation, thread count and level
+    std::vector<int32_t> frame_levels;     // live points per frame measurement
+    std::vector<int32_t> presented_levels; // live points per frames-presented measurement
+    uint64_t min_frames;                   // each frame measurement spans at least these
+    double min_frame_seconds;              // and at least this long
+    double max_frame_seconds;              // but stops here
+    int32_t busy_points;                   // live points while the host keeps the lock busy
+    double busy_seconds;                   // per busy-host scenario
+    int cycles;                            // start/stop cycles
+    int32_t cycle_points;                  // points created in each cycle
+    int32_t memory_points;                 // points for the resident-memory figure
+    double micro_min_seconds;              // Google Benchmark's minimum time per case
 };
 
 config_t full_config();

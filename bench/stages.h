@@ -30,5 +30,9 @@ void bench_busy_host(const config_t& config, table_t& table, const std::vector<u
 // step by step.
 void bench_frame_split(const config_t& config, table_t& table);
 
+// The frames per second that show every live point, with a quiet host and
+// with a host thread moving every point as fast as it can.
+void bench_presented(const config_t& config, table_t& table);
+
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);
