@@ -89,7 +89,7 @@ def _has_assets(folder):
 
 
 def find_assets(library_path=None):
-    """The folder that holds the three files the library reads: the library's
+    """The folder that holds the five files the library reads: the library's
     own folder (as in the build folder), or share/skyvane of the tree it is
     installed in."""
     library_path = Path(library_path) if library_path is not None else find_library()

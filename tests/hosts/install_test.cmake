@@ -12,7 +12,7 @@ function(run)
     set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# A host run from the assets folder finds all three files: its render thread
+# A host run from the assets folder finds all five files: its render thread
 # prints no failure and the host ends cleanly.
 function(run_hello program)
     run(${program} WORKING_DIRECTORY ${PREFIX}/share/skyvane)
