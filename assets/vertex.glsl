@@ -11,14 +11,15 @@ uniform float sphere_radius;   // the mesh's, at scale 1
 uniform vec2 window_size;      // pixels
 uniform float viewport_margin; // pixels the viewport reaches past each window edge
 
-// Eye space, where the light sits at the eye.
+// The sphere in eye space, where the light sits at the eye.
 flat out vec3 centre;
 flat out float radius;
 flat out vec4 color;
 
 // Half the width, in units of x/-z, of the sphere's outline along one axis,
 // from the projection of its centre: the two tangents from the eye fall at
-// (c*depth -+ r*h) / (depth^2 - r^2), and the far one sets the sprite's size.
+// (c*depth -+ r*h) / (depth^2 - r^2) with h = sqrt(c^2 + depth^2 - r^2), and
+// the one farther from the centre's projection sets the sprite's size.
 float half_extent(float c, float depth, float r) {
     float tangent = sqrt(c * c + depth * depth - r * r);
     return (abs(c) * depth + r * tangent) / (depth * depth - r * r) - abs(c) / depth;
@@ -29,7 +30,8 @@ void main() {
     radius = sphere_radius * abs(point_scale);
     color = point_color;
     float depth = -centre.z;
-    float half_width = max(half_extent(centre.x, depth, radius), half_extent(centre.y, depth, radius));
+    float half_width =
+        max(half_extent(centre.x, depth, radius), half_extent(centre.y, depth, radius));
     // One pixel of slack, as the frame's choice of sprites allows for.
     gl_PointSize = half_width * projection_t[1][1] * window_size.y + 1.0;
     vec4 clip = projection_t * vec4(centre, 1.0);

@@ -7,7 +7,8 @@ namespace {
 // Half the width, in units of x/-z, of the outline of a sphere of radius r
 // along one axis, from the projection of its centre: c is the centre's
 // coordinate on that axis and depth its distance in front of the eye. The
-// two tangents from the eye fall at (c*depth -+ r*h) / (depth^2 - r^2).
+// two tangents from the eye fall at (c*depth -+ r*h) / (depth^2 - r^2) with
+// h = sqrt(c^2 + depth^2 - r^2).
 float half_extent(float c, float depth, float r) {
     const float tangent = std::sqrt(c * c + depth * depth - r * r);
     const float a = std::fabs(c);
