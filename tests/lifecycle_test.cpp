@@ -33,7 +33,7 @@ TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
     thread_t* first_thread = render_thread;
     bool again = true;
     EXPECT_EQ(captured([&] { again = start(320, 240); }),
-              "Already running! Call stop before calling stop again\n");
+              "Already running! Call stop before calling start again\n");
     EXPECT_FALSE(again);
     EXPECT_TRUE(running);
     EXPECT_EQ(render_thread, first_thread);

@@ -352,7 +352,7 @@ TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
     const bool restarted = start(800, 600);
     fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Already running! Call stop before calling stop again\n");
+              "Already running! Call stop before calling start again\n");
     EXPECT_FALSE(restarted);
     EXPECT_TRUE(stop()); // the thread has ended: no wait
     started = false;

@@ -39,7 +39,7 @@ void stop_render_thread_first_at_exit() {
 
 extern "C" bool start(int32_t width, int32_t height) {
     if (running) {
-        printf("Already running! Call stop before calling stop again\n");
+        printf("Already running! Call stop before calling start again\n");
         return false;
     }
 
