@@ -30,6 +30,26 @@ packages_for() {
     esac
 }
 
+# Another package manager (an unattended upgrade, a parallel job) may hold
+# the dpkg or package-list lock for a while: wait for it, within a bound,
+# instead of failing at once. Any other failure ends the script as before.
+LOCK_WAIT_SECONDS=600
+apt_get() {
+    local deadline=$((SECONDS + LOCK_WAIT_SECONDS)) errors
+    errors=$(mktemp)
+    while ! apt-get "$@" 2>"$errors"; do
+        cat "$errors" >&2
+        if ! grep -q "Could not get lock" "$errors" || [ "$SECONDS" -ge "$deadline" ]; then
+            rm -f "$errors"
+            return 1
+        fi
+        echo "Waiting for another package manager to release its lock..."
+        sleep 5
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+}
+
 groups=("$@")
 [ ${#groups[@]} -eq 0 ] && groups=(base)
 
@@ -51,8 +71,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}"
+    apt_get update -qq
+    apt_get install -y -qq "${missing[@]}"
 fi
 
 for group in "${groups[@]}"; do
