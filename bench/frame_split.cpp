@@ -198,8 +198,7 @@ std::vector<double> library_frames(const config_t& config) {
 
 void measure_level(const config_t& config, table_t& table, int32_t live) {
     std::fprintf(stderr, "bench: frame split over %d points\n", live);
-    for (point_t& point : point_table)
-        point.free = true;
+    open_point_table();
     create_scene(live);
     const double first = library_frame();
 

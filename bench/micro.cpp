@@ -56,8 +56,7 @@ class table_reporter : public benchmark::BenchmarkReporter {
 };
 
 void reset_table(int32_t live) {
-    for (point_t& point : point_table)
-        point.free = true;
+    open_point_table();
     create_scene(live);
 }
 

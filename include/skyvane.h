@@ -1,10 +1,11 @@
 /* Skyvane: a live 3-D view of points for any host program.
  *
  * Call start() once, then create and change points from any thread; call
- * stop() before starting again. Slots are plain integers: every function that
- * takes a slot uses it modulo SKYVANE_CAPACITY, so any 64-bit value names a
- * slot. The library reads vertex.glsl, fragment.glsl and Icosphere.obj from
- * the process's current directory. */
+ * stop() before starting again. Point calls outside a run do nothing (the
+ * first of them prints one line). Slots are plain integers: every function
+ * that takes a slot uses it modulo SKYVANE_CAPACITY, so any 64-bit value
+ * names a slot. The library reads vertex.glsl, fragment.glsl and
+ * Icosphere.obj from the process's current directory. */
 #ifndef SKYVANE_H
 #define SKYVANE_H
 
@@ -26,7 +27,8 @@
 /* Number of point slots; slot numbers wrap at this value. */
 #define SKYVANE_CAPACITY 56987u
 
-/* What create_point returns when every slot holds a live point. */
+/* What create_point returns when every slot holds a live point, or when the
+ * library is not running. */
 #define SKYVANE_NO_SLOT UINT64_MAX
 
 #ifdef __cplusplus
@@ -41,7 +43,8 @@ SKYVANE_API bool start(int32_t width, int32_t height);
 SKYVANE_API bool stop(void);
 
 /* Places a new point at (x, y, z) with a random colour and scale 1 and
- * returns its slot, or SKYVANE_NO_SLOT when the table is full. */
+ * returns its slot, or SKYVANE_NO_SLOT when the table is full or the library
+ * is not running. */
 SKYVANE_API uint64_t create_point(float x, float y, float z);
 
 /* Moves a point: it glides from where it was last drawn to (x, y, z) in

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -88,14 +89,37 @@ TEST(Lifecycle, SecondStopReturnsTrueAndDeletesNothing) {
     EXPECT_TRUE(stop_eventually());
 }
 
-TEST(Lifecycle, PointCallsOutsideARunAreSafe) {
-    // Before the first start and after stop the lock still exists.
-    set_color(5, 1, 0, 0);
+// Outside a run every point call leaves the table as it was, create_point
+// hands out no slot, and a whole stretch of such calls prints one line.
+TEST(Lifecycle, PointCallsOutsideARunDoNothingAndSaySoOnce) {
+    const auto calls = [] {
+        EXPECT_EQ(create_point(1, 2, 3), SKYVANE_NO_SLOT);
+        update_point(5, 1, 1, 1);
+        set_color(5, 1, 0, 0);
+        set_scale(5, 2);
+        set_lifetime(5, 3);
+        clear_point(5);
+        EXPECT_EQ(create_point(4, 5, 6), SKYVANE_NO_SLOT);
+    };
+    const std::string refused =
+        "Not running! Point calls do nothing before start and after stop.\n";
+    const auto unchanged = [](const point_t& before) {
+        return std::memcmp(&before, &point_table[5], sizeof before) == 0 && slot_cursor == 0;
+    };
+
+    const point_t loaded = point_table[5];
+    EXPECT_EQ(captured(calls), refused);
+    EXPECT_EQ(captured(calls), "");
+    EXPECT_TRUE(unchanged(loaded));
+
     ASSERT_TRUE(start(320, 240));
+    EXPECT_EQ(captured([] { EXPECT_EQ(create_point(0, 0, 0), 0u); }), "");
     ASSERT_TRUE(stop_eventually());
-    update_point(5, 1, 1, 1);
-    set_scale(5, 2);
-    clear_point(5);
+
+    const point_t stopped = point_table[5];
+    EXPECT_EQ(captured(calls), refused);
+    EXPECT_EQ(captured(calls), "");
+    EXPECT_TRUE(unchanged(stopped));
 }
 
 TEST(Lifecycle, ManyCyclesStayConsistent) {

@@ -16,8 +16,7 @@ class PointTable : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(counter_frequency_read(counter_frequency));
-        for (point_t& point : point_table)
-            point.free = true;
+        open_point_table();
         slot_cursor = 0;
     }
     static point_t& at(uint64_t slot) { return point_table[slot_index(slot)]; }

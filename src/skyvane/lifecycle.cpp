@@ -44,14 +44,15 @@ extern "C" bool start(int32_t width, int32_t height) {
     }
 
     // No render thread is left from an earlier run, so its records are quiet.
-    for (point_t& point : point_table)
-        point.free = true;
     frame_points.clear();
 
     if (!counter_frequency_read(counter_frequency)) {
         printf("Failed to get the performance counter frequency.\n");
         return false;
     }
+    // Open before the thread exists, so its first walk meets no points of an
+    // earlier run.
+    open_point_table();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -61,6 +62,7 @@ extern "C" bool start(int32_t width, int32_t height) {
     render_thread = thread_create(render_thread_main, size);
     running = render_thread != nullptr;
     if (!running) {
+        close_point_table();
         delete size;
         printf("Error while creating the skyvane window thread.\n");
         return false;
@@ -73,11 +75,13 @@ extern "C" bool stop(void) {
     // Without a thread there is nothing to wait for: the library is idle.
     if (render_thread == nullptr) {
         running = false;
+        close_point_table();
         return true;
     }
     const bool ended = thread_wait(render_thread, STOP_WAIT_MILLISECONDS);
     running = !ended;
     if (ended) {
+        close_point_table();
         thread_release(render_thread);
         render_thread = nullptr;
     }

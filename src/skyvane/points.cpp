@@ -17,6 +17,27 @@ namespace {
 // reach it, and is never deleted while the library is loaded.
 const bool point_lock_ready = (lock_init(point_lock), true);
 
+// Point calls take effect only during a run: from the start that opens the
+// table to the stop that ends the run. Both flags are guarded by point_lock,
+// so a host thread may call while another starts or stops the library.
+bool table_open = false;
+bool refusal_reported = false;
+
+// Takes point_lock for a point call that may go ahead. Outside a run the call
+// does nothing: the lock is released again and the first refused call since
+// the table closed prints one line, however many follow.
+bool enter_point_call() {
+    lock_acquire(point_lock);
+    if (table_open)
+        return true;
+    const bool first_refusal = !refusal_reported;
+    refusal_reported = true;
+    lock_release(point_lock);
+    if (first_refusal)
+        printf("Not running! Point calls do nothing before start and after stop.\n");
+    return false;
+}
+
 // The generator of the C standard's example rand: 15-bit results, one state
 // per thread, never seeded, so a run's colours repeat from process to process.
 thread_local uint32_t random_state = 1;
@@ -33,6 +54,21 @@ int32_t find_free_slot() {
 
 } // namespace
 
+void open_point_table() {
+    lock_acquire(point_lock);
+    for (point_t& point : point_table)
+        point.free = true;
+    table_open = true;
+    refusal_reported = false;
+    lock_release(point_lock);
+}
+
+void close_point_table() {
+    lock_acquire(point_lock);
+    table_open = false;
+    lock_release(point_lock);
+}
+
 float random_unit() {
     random_state = random_state * 1103515245u + 12345u;
     const uint32_t r = (random_state / 65536u) % 32768u;
@@ -40,7 +76,8 @@ float random_unit() {
 }
 
 extern "C" uint64_t create_point(float x, float y, float z) {
-    lock_acquire(point_lock);
+    if (!enter_point_call())
+        return SKYVANE_NO_SLOT;
     const int32_t slot = find_free_slot();
     if (slot < 0) {
         lock_release(point_lock);
@@ -67,7 +104,8 @@ extern "C" uint64_t create_point(float x, float y, float z) {
 }
 
 extern "C" void update_point(uint64_t slot, float x, float y, float z) {
-    lock_acquire(point_lock);
+    if (!enter_point_call())
+        return;
     point_t& point = point_table[slot_index(slot)];
     point.from = point.drawn;
     point.to = glm::vec3(x, y, z);
@@ -76,19 +114,22 @@ extern "C" void update_point(uint64_t slot, float x, float y, float z) {
 }
 
 extern "C" void clear_point(uint64_t slot) {
-    lock_acquire(point_lock);
+    if (!enter_point_call())
+        return;
     point_table[slot_index(slot)].free = true;
     lock_release(point_lock);
 }
 
 extern "C" void set_color(uint64_t slot, float r, float g, float b) {
-    lock_acquire(point_lock);
+    if (!enter_point_call())
+        return;
     point_table[slot_index(slot)].color = glm::vec3(r, g, b);
     lock_release(point_lock);
 }
 
 extern "C" void set_lifetime(uint64_t slot, float seconds) {
-    lock_acquire(point_lock);
+    if (!enter_point_call())
+        return;
     point_t& point = point_table[slot_index(slot)];
     point.stamp = now_seconds();
     point.lifetime = seconds;
@@ -96,7 +137,8 @@ extern "C" void set_lifetime(uint64_t slot, float seconds) {
 }
 
 extern "C" void set_scale(uint64_t slot, float scale) {
-    lock_acquire(point_lock);
+    if (!enter_point_call())
+        return;
     point_table[slot_index(slot)].scale = scale;
     lock_release(point_lock);
 }

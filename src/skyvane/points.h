@@ -29,6 +29,12 @@ extern int32_t slot_cursor;
 // library, so a point call outside a run never meets a destroyed lock.
 extern lock_t point_lock;
 
+// Marks every slot free and lets point calls take effect (start).
+void open_point_table();
+// Makes point calls do nothing until the table is opened again (the stop
+// that ends a run).
+void close_point_table();
+
 // A value in [0, 1]: an integer drawn uniformly from 0 to 32767, over 32767.
 float random_unit();
 
