@@ -192,6 +192,137 @@ TEST_P(BadValues, AreStoredAsGivenAndLaterPointsStillDraw) {
 INSTANTIATE_TEST_SUITE_P(Values, BadValues, ::testing::ValuesIn(BAD_VALUES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A point spoiled by a value that is not finite, then given finite values
+// again: it must show them.
+struct spoiled_point_t {
+    const char* name;
+    // Spoils a red point at `where` (or creates it spoiled) and returns its slot.
+    uint64_t (*spoil)(glm::vec3 where);
+    // The render thread has drawn the spoiled value.
+    bool (*drawn)(const point_t& point);
+    void (*mend)(uint64_t slot, glm::vec3 where);
+};
+
+void PrintTo(const spoiled_point_t& spoiled, std::ostream* out) {
+    *out << spoiled.name;
+}
+
+uint64_t red_at(glm::vec3 where) {
+    const uint64_t slot = create_point(where.x, where.y, where.z);
+    set_color(slot, 1, 0, 0);
+    return slot;
+}
+
+bool drawn_off_the_map(const point_t& point) {
+    const glm::vec3 at = point.drawn;
+    return !(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+}
+
+void move_back(uint64_t slot, glm::vec3 where) {
+    update_point(slot, where.x, where.y, where.z);
+}
+
+const spoiled_point_t SPOILED_POINTS[] = {
+    {"CreatedAtNaN",
+     [](glm::vec3) {
+         const uint64_t slot = create_point(NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
+         set_color(slot, 1, 0, 0);
+         return slot;
+     },
+     drawn_off_the_map, move_back},
+    {"CreatedAtInfinity",
+     [](glm::vec3) {
+         const uint64_t slot = create_point(-INFINITE, INFINITE, -INFINITE);
+         set_color(slot, 1, 0, 0);
+         return slot;
+     },
+     drawn_off_the_map, move_back},
+    {"MovedToNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         update_point(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
+         return slot;
+     },
+     drawn_off_the_map, move_back},
+    {"MovedToNaNInOneAxis",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         update_point(slot, where.x, NOT_A_NUMBER, where.z);
+         return slot;
+     },
+     drawn_off_the_map, move_back},
+    {"MovedToInfinity",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         update_point(slot, INFINITE, where.y, -INFINITE);
+         return slot;
+     },
+     drawn_off_the_map, move_back},
+    {"MovedToNaNThenTimed",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         update_point(slot, NOT_A_NUMBER, 0, 0);
+         return slot;
+     },
+     drawn_off_the_map,
+     [](uint64_t slot, glm::vec3 where) {
+         move_back(slot, where);
+         set_lifetime(slot, INFINITE);
+     }},
+    {"ColourNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         set_color(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return std::isnan(p.color.r) && points_drawn(); },
+     [](uint64_t slot, glm::vec3) { set_color(slot, 1, 0, 0); }},
+    {"ColourInfinite",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         set_color(slot, INFINITE, -INFINITE, INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return std::isinf(p.color.r) && points_drawn(); },
+     [](uint64_t slot, glm::vec3) { set_color(slot, 1, 0, 0); }},
+    {"ScaleNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         set_scale(slot, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return std::isnan(p.scale) && points_drawn(); },
+     [](uint64_t slot, glm::vec3) { set_scale(slot, 1); }},
+    {"ScaleInfinite",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         set_scale(slot, INFINITE);
+         return slot;
+     },
+     [](const point_t& p) { return std::isinf(p.scale) && points_drawn(); },
+     [](uint64_t slot, glm::vec3) { set_scale(slot, 1); }},
+    {"LifetimeNaN",
+     [](glm::vec3 where) {
+         const uint64_t slot = red_at(where);
+         set_lifetime(slot, NOT_A_NUMBER);
+         return slot;
+     },
+     [](const point_t& p) { return std::isnan(p.lifetime) && points_drawn(); },
+     [](uint64_t slot, glm::vec3) { set_lifetime(slot, INFINITE); }},
+};
+
+class SpoiledPoints : public LiveView, public ::testing::WithParamInterface<spoiled_point_t> {};
+
+TEST_P(SpoiledPoints, ShowTheFiniteValuesTheyAreGivenAgain) {
+    const uint64_t slot = GetParam().spoil(orbit_centre());
+    ASSERT_TRUE(wait_until([&] { return GetParam().drawn(read_slot(slot)); }, 20.0));
+    GetParam().mend(slot, orbit_centre());
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SpoiledPoints, ::testing::ValuesIn(SPOILED_POINTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What a run with a broken asset file must come to.
 enum class outcome_t {
     setup_fails, // the render thread prints its line and ends; stop returns true

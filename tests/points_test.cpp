@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -180,6 +181,31 @@ TEST_F(PointTable, UpdateBeforeTheFirstFrameGlidesFromThePlacedPosition) {
     update_point(slot, 6, 7, 8);
     EXPECT_EQ(at(slot).from, glm::vec3(3, 4, 5));
     EXPECT_EQ(at(slot).to, glm::vec3(6, 7, 8));
+}
+
+// Drawn places and created places with a component that is not finite; a
+// glide from any of them would never reach a finite place again.
+const glm::vec3 NON_FINITE_PLACES[] = {
+    {std::nanf(""), 0, 0},
+    {0, std::numeric_limits<float>::infinity(), 0},
+    {0, 0, -std::numeric_limits<float>::infinity()},
+};
+
+TEST_F(PointTable, AMoveFromANonFinitePlaceEndsAtItsTarget) {
+    for (const glm::vec3 place : NON_FINITE_PLACES) {
+        // Placed there, and then drawn there mid-glide.
+        const uint64_t slot = create_point(place.x, place.y, place.z);
+        point_t& point = at(slot);
+        update_point(slot, 1, 2, 3);
+        EXPECT_EQ(point.from, glm::vec3(1, 2, 3));
+        animate_point(point, point.stamp + 1.0);
+        EXPECT_EQ(point.drawn, glm::vec3(1, 2, 3));
+        point.drawn = place;
+        update_point(slot, 4, 5, 6);
+        EXPECT_EQ(point.from, glm::vec3(4, 5, 6));
+        animate_point(point, point.stamp + 1.0);
+        EXPECT_EQ(point.drawn, glm::vec3(4, 5, 6));
+    }
 }
 
 TEST_F(PointTable, StampsComeFromTheClock) {

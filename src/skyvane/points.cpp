@@ -3,6 +3,7 @@
 #include "skyvane.h"
 #include "skyvane/clock.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -36,6 +37,10 @@ bool enter_point_call() {
     if (first_refusal)
         printf("Not running! Point calls do nothing before start and after stop.\n");
     return false;
+}
+
+bool all_finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // The generator of the C standard's example rand: 15-bit results, one state
@@ -107,8 +112,10 @@ extern "C" void update_point(uint64_t slot, float x, float y, float z) {
     if (!enter_point_call())
         return;
     point_t& point = point_table[slot_index(slot)];
-    point.from = point.drawn;
     point.to = glm::vec3(x, y, z);
+    // A glide from a non-finite place stays non-finite to its end (0 times
+    // infinity is not 0), so such a point goes straight to its target.
+    point.from = all_finite(point.drawn) ? point.drawn : point.to;
     point.stamp = now_seconds();
     lock_release(point_lock);
 }
