@@ -2,6 +2,7 @@
 
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
+#include "platform/window_system.h"
 #include "shader/shader.h"
 #include "skyvane/debug_report.h"
 #include "skyvane/frame.h"
@@ -21,12 +22,21 @@ namespace {
 
 constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
 
-// Terminating GLFW destroys the window with its context, so a failed set-up
-// leaves nothing on screen.
-uint32_t fail_setup(const char* message) {
-    printf("%s", message);
+// Terminating GLFW destroys the window with its context and closes the
+// display connection, which is watched until then: a failed connection makes
+// each of those requests fail too.
+void close_window() {
     glfwTerminate();
     window = nullptr;
+    unwatch_window_system();
+    if (window_system_failed())
+        printf("The view has ended: %s.\n", window_system_failure());
+}
+
+// A failed set-up leaves nothing on screen.
+uint32_t fail_setup(const char* message) {
+    printf("%s", message);
+    close_window();
     return SETUP_FAILED;
 }
 
@@ -111,8 +121,10 @@ uint32_t render_thread_main(void* argument) {
     reset_view(size.width, size.height);
 
     const bool opened = create_window();
-    if (opened)
+    if (opened) {
+        watch_window_system(window);
         keep_gl_driver_for_the_process();
+    }
     window_attempted = true;
     if (!opened) {
         printf("Failed to initialize glfw window\n");
@@ -129,10 +141,9 @@ uint32_t render_thread_main(void* argument) {
     load_sprites(sprite_body);
 
     reset_frame_state();
-    while (!glfwWindowShouldClose(window) && !stop_requested)
+    while (!glfwWindowShouldClose(window) && !stop_requested && !window_system_failed())
         render_frame();
 
-    glfwTerminate();
-    window = nullptr;
+    close_window();
     return 0;
 }
