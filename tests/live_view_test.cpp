@@ -345,6 +345,27 @@ TEST_F(LiveView, MiddleDragPansTheScene) {
         10.0));
 }
 
+// The release of a button held when a view stops never reaches the library;
+// the next view must not orbit or pan as if it were still held.
+TEST_F(LiveView, AButtonHeldWhenTheViewStopsIsNotHeldInTheNextView) {
+    const glm::vec3 centre = orbit_centre();
+    const uint64_t slot = create_point(centre.x, centre.y, centre.z);
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    const std::string id = std::to_string(window_id);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 600 450 mousedown 3 mousedown 2 sleep 0.3"),
+              0);
+    stop_view();
+    start_view();
+    const uint64_t again = create_point(centre.x, centre.y, centre.z);
+    set_color(again, 1, 0, 0);
+    ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window_id) + " 100 100 sleep 0.2 " +
+                      "mousemove --window " + std::to_string(window_id) + " 700 500"),
+              0);
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+    xdotool("mouseup 3 mouseup 2");
+}
+
 TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
     ASSERT_TRUE(x11_request_close(x11, window_id));
     ASSERT_TRUE(wait_until([&] { return x11_find_window(x11, "Skyvane") == 0; }, 10.0));

@@ -3,7 +3,8 @@
 
 struct GLFWwindow;
 
-// Render-thread input state; kept from one window to the next.
+// Render-thread input state. The cursor position is kept from one window to
+// the next; every new window starts with no button held.
 extern bool rotating; // right button held
 extern bool panning;  // middle button held
 extern double last_cursor_x;

@@ -111,6 +111,10 @@ bool create_window() {
     glfwSetCursorPosCallback(window, on_cursor_pos);
     glfwSetMouseButtonCallback(window, on_mouse_button);
     glfwSetScrollCallback(window, on_scroll);
+    // A button held when the last window went away had its release go
+    // nowhere; in this window no button is held yet.
+    rotating = false;
+    panning = false;
     on_cursor_pos(window, 0.0, 0.0);
     return true;
 }
