@@ -44,6 +44,12 @@ bool thread_wait(thread_t* thread, uint32_t milliseconds);
 // Releases the handle of a thread that thread_wait saw end.
 void thread_release(thread_t* thread);
 
+// True on the thread whose end is the end of the process (the one that runs
+// main): its thread-local destructors run at exit before any exit-time
+// teardown. Windows ends every other thread before that teardown, so there no
+// thread has anything to stop at its end, and the answer is false.
+bool thread_end_ends_process();
+
 // Ticks per second of the counter; false on failure.
 bool counter_frequency_read(int64_t& ticks_per_second);
 // Current tick count; false on failure.

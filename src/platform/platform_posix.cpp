@@ -5,6 +5,10 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sched.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
 
 void lock_init(lock_t& lock) {
     pthread_mutex_init(&lock.mutex, nullptr);
@@ -79,6 +83,10 @@ void thread_release(thread_t* thread) {
         delete thread;
 }
 
+bool thread_end_ends_process() {
+    return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+}
+
 bool counter_frequency_read(int64_t& ticks_per_second) {
     ticks_per_second = 1000000000;
     return true;
@@ -94,15 +102,21 @@ bool counter_read(int64_t& ticks) {
 
 namespace {
 
-int pin_module(dl_phdr_info* info, size_t /*size*/, void* /*data*/) {
+int note_module(dl_phdr_info* info, size_t /*size*/, void* data) {
     // The main program has an empty name; it is never unloaded anyway.
     if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
     return 0;
 }
 
 } // namespace
 
+// The walk holds the loader's list lock, which a dlopen or dlclose on another
+// thread may wait for while holding the loader's own lock; a dlopen inside
+// the walk would wait for that one in turn. So the modules are pinned after it.
 void pin_loaded_modules() {
-    dl_iterate_phdr(pin_module, nullptr);
+    std::vector<std::string> modules;
+    dl_iterate_phdr(note_module, &modules);
+    for (const std::string& module : modules)
+        dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }

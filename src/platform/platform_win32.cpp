@@ -58,6 +58,10 @@ void thread_release(thread_t* thread) {
     delete thread;
 }
 
+bool thread_end_ends_process() {
+    return false;
+}
+
 bool counter_frequency_read(int64_t& ticks_per_second) {
     LARGE_INTEGER frequency;
     if (QueryPerformanceFrequency(&frequency) == 0)

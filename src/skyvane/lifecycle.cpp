@@ -6,24 +6,22 @@
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 bool running = false;
 std::atomic<bool> stop_requested{false};
 thread_t* render_thread = nullptr;
-std::atomic<bool> window_attempted{false};
-std::atomic<bool> gl_driver_kept{false};
 
 namespace {
 
-// Long enough for a render thread still in its set-up to reach its loop.
-constexpr uint32_t EXIT_WAIT_MILLISECONDS = 5000;
+// Long enough for a render thread still in its set-up, even a slow one, to
+// reach its loop.
+constexpr uint32_t EXIT_WAIT_MILLISECONDS = 10000;
 
-// Exit handlers run in the reverse order of their registration, so this one,
-// registered after the teardown it must precede, ends the render thread
-// before the data it draws from is destroyed.
+// Ends the render thread before the data it draws from is destroyed. As an
+// exit handler it is registered after the teardown it must precede, since
+// exit handlers run in the reverse order of their registration.
 void stop_render_thread_at_exit() {
     if (render_thread == nullptr)
         return;
@@ -34,28 +32,20 @@ void stop_render_thread_at_exit() {
     }
 }
 
-// Until a window has loaded the GL driver and the exit handler stands after
-// the driver's own teardown, an exit would tear the driver and the window
-// system's libraries down under the render thread, which is loading them.
 // exit runs the exiting thread's thread-local destructors before any exit
-// handler, so the thread that started the library waits there, within a
-// bound, for the window attempt to end; the handler then stops the thread.
-struct first_window_guard_t {
-    ~first_window_guard_t() {
-        if (gl_driver_kept)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(FIRST_WINDOW_WAIT_MILLISECONDS);
-        // A render thread that has ended (on Windows, exit ends it first)
-        // has nothing left to wait for.
-        while (!window_attempted && render_thread != nullptr && !thread_wait(render_thread, 1) &&
-               std::chrono::steady_clock::now() < deadline) {
-        }
+// handler, and so before the teardown that the GL driver and the window
+// system's libraries registered while the render thread was loading or
+// using them, at any moment of its run. The thread that started the library
+// therefore stops the render thread there when its end is the process's.
+struct exit_guard_t {
+    ~exit_guard_t() {
+        if (thread_end_ends_process())
+            stop_render_thread_at_exit();
     }
 };
 
 void guard_the_exit_of_this_thread() {
-    static thread_local first_window_guard_t guard;
+    static thread_local exit_guard_t guard;
     (void)guard;
 }
 
@@ -87,7 +77,6 @@ extern "C" bool start(int32_t width, int32_t height) {
     pin_loaded_modules();
     auto* size = new window_size_t{static_cast<float>(width), static_cast<float>(height)};
     stop_requested = false;
-    window_attempted = false;
     render_thread = thread_create(render_thread_main, size);
     running = render_thread != nullptr;
     if (!running) {
@@ -96,8 +85,7 @@ extern "C" bool start(int32_t width, int32_t height) {
         printf("Error while creating the skyvane window thread.\n");
         return false;
     }
-    if (!gl_driver_kept)
-        guard_the_exit_of_this_thread();
+    guard_the_exit_of_this_thread();
     return true;
 }
 

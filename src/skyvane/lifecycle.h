@@ -22,17 +22,6 @@ struct window_size_t {
     float height;
 };
 
-// Set by the render thread when its window attempt is over: the window is
-// open and the GL driver kept, or it could not be opened. start clears it.
-extern std::atomic<bool> window_attempted;
-// A window of this process has loaded the GL driver, which is kept loaded
-// from then on, and the exit handler is registered after the driver's own.
-extern std::atomic<bool> gl_driver_kept;
-
-// How long a host thread that started the library and exits before the first
-// window is open waits for the window attempt to end.
-constexpr uint32_t FIRST_WINDOW_WAIT_MILLISECONDS = 10000;
-
 // Makes process exit stop the render thread before the exit-time teardown
 // registered so far runs: the library's own statics, and the GL driver that a
 // window loaded. Called once, after the first window of the process opens.

@@ -48,7 +48,6 @@ void keep_gl_driver_for_the_process() {
     pin_loaded_modules();
     static const bool exit_guard_registered = (stop_render_thread_first_at_exit(), true);
     (void)exit_guard_registered;
-    gl_driver_kept = true;
 }
 
 void print_gl_information() {
@@ -124,16 +123,12 @@ uint32_t render_thread_main(void* argument) {
     delete static_cast<window_size_t*>(argument);
     reset_view(size.width, size.height);
 
-    const bool opened = create_window();
-    if (opened) {
-        watch_window_system(window);
-        keep_gl_driver_for_the_process();
-    }
-    window_attempted = true;
-    if (!opened) {
+    if (!create_window()) {
         printf("Failed to initialize glfw window\n");
         return SETUP_FAILED;
     }
+    watch_window_system(window);
+    keep_gl_driver_for_the_process();
     if (gladLoadGL(glfwGetProcAddress) == 0)
         return fail_setup("Failed to initialize GLAD\n");
     print_gl_information();
