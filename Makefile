@@ -70,6 +70,16 @@ fuzz:
 		-max_len=16384 -dict=fuzz/obj.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
 		build-fuzz/corpus fuzz/corpus
 
+# Minutes of everything at once (tests/soak_test.cpp); the suite runs a short
+# form. The test binary runs it directly, outside ctest's time limit.
+SOAK_SECONDS ?= 300
+
+.PHONY: soak
+
+soak: build
+	cd $(BUILD) && SKYVANE_SOAK_SECONDS=$(SOAK_SECONDS) $(CURDIR)/scripts/with-display.sh \
+		tests/skyvane_tests --gtest_filter='Soak.*'
+
 # Windows: skyvane.dll cross-built with mingw-w64; its tests run under Wine on
 # a virtual display, in a Wine prefix kept in the build folder.
 WINDOWS_BUILD := build-windows
