@@ -11,13 +11,14 @@
 
 bool running = false;
 std::atomic<bool> stop_requested{false};
+std::atomic<bool> process_exiting{false};
 thread_t* render_thread = nullptr;
 
 namespace {
 
-// Long enough for a render thread still in its set-up, even a slow one, to
-// reach its loop.
-constexpr uint32_t EXIT_WAIT_MILLISECONDS = 10000;
+// Long enough for a render thread still opening its window on a loaded
+// machine to end.
+constexpr uint32_t EXIT_WAIT_MILLISECONDS = 30000;
 
 // Ends the render thread before the data it draws from is destroyed. As an
 // exit handler it is registered after the teardown it must precede, since
@@ -25,6 +26,7 @@ constexpr uint32_t EXIT_WAIT_MILLISECONDS = 10000;
 void stop_render_thread_at_exit() {
     if (render_thread == nullptr)
         return;
+    process_exiting = true;
     stop_requested = true;
     if (thread_wait(render_thread, EXIT_WAIT_MILLISECONDS)) {
         thread_release(render_thread);

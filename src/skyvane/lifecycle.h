@@ -9,6 +9,9 @@
 extern bool running;
 // Set by stop; the render loop ends before its next frame.
 extern std::atomic<bool> stop_requested;
+// Set when the process exits while the library runs; the render thread then
+// skips what is left of its set-up.
+extern std::atomic<bool> process_exiting;
 // The render thread of the latest start; null when none is alive or unreleased.
 extern thread_t* render_thread;
 

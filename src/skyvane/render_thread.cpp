@@ -129,6 +129,12 @@ uint32_t render_thread_main(void* argument) {
     }
     watch_window_system(window);
     keep_gl_driver_for_the_process();
+    // The process is ending and waits for this thread: the view will never be
+    // seen, so the slow steps of the set-up are skipped.
+    if (process_exiting) {
+        close_window();
+        return 0;
+    }
     if (gladLoadGL(glfwGetProcAddress) == 0)
         return fail_setup("Failed to initialize GLAD\n");
     print_gl_information();
