@@ -18,7 +18,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -612,15 +611,8 @@ TEST_P(WindowFaults, EndTheViewButNotTheHost) {
         printed = output.text();
         fs::remove(file);
     }
-    // GL may report what the lost drawable did to its last frame, in its own
-    // blocks; the library's own output is the one line.
-    const std::string own = std::regex_replace(
-        printed,
-        std::regex("Message: [^\n]*\nSource: [^\n]*\nType: [^\n]*\nID: -?[0-9]+\n"
-                   "Severity: [^\n]*\n\n"),
-        "");
-    EXPECT_EQ(own.rfind(GetParam().printed, 0), 0u) << printed;
-    EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << printed;
+    EXPECT_EQ(printed.rfind(GetParam().printed, 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_FALSE(running);
 
     reopen_display();
