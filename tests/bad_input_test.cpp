@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
@@ -541,88 +540,6 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadAssets, ::testing::ValuesIn(BAD_ASSETS),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-} // namespace
-
-namespace {
-
-// What happens to the window or its display from outside the library.
-struct window_fault_t {
-    const char* name;
-    // Inflicts the fault on the running view.
-    void (*inflict)(LiveView& view);
-    const char* printed; // the start of the one line the render thread prints
-};
-
-void PrintTo(const window_fault_t& fault, std::ostream* out) {
-    *out << fault.name;
-}
-
-class WindowFaults : public LiveView, public ::testing::WithParamInterface<window_fault_t> {
-  public:
-    // xdotool against the library's window, as another client of the display.
-    void on_window(const char* command) {
-        ASSERT_EQ(xdotool(std::string(command) + " " + std::to_string(window_id)), 0);
-    }
-    void vanish_display() {
-        // The test's own connection goes first: it would die with the server.
-        x11_disconnect(x11);
-        x11 = nullptr;
-        close_private_display(display);
-    }
-    void reopen_display() {
-        if (display.server > 0)
-            return;
-        ASSERT_TRUE(open_private_display(display));
-        x11 = x11_connect();
-        ASSERT_NE(x11, nullptr);
-    }
-};
-
-const window_fault_t WINDOW_FAULTS[] = {
-    {"WindowDestroyed",
-     [](LiveView& view) { static_cast<WindowFaults&>(view).on_window("windowclose"); },
-     "The view has ended: X error BadDrawable"},
-    {"ConnectionKilled",
-     [](LiveView& view) { static_cast<WindowFaults&>(view).on_window("windowkill"); },
-     "The view has ended: lost the connection to the X display"},
-    {"DisplayVanished", [](LiveView& view) { static_cast<WindowFaults&>(view).vanish_display(); },
-     "The view has ended: lost the connection to the X display"},
-};
-
-// The host process outlives any of them: the view ends with one line, stop
-// returns true, and a new start opens a working view once a display is there.
-TEST_P(WindowFaults, EndTheViewButNotTheHost) {
-    const glm::vec3 centre = orbit_centre();
-    const uint64_t slot = create_point(centre.x, centre.y, centre.z);
-    set_color(slot, 1, 0, 0);
-    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-
-    std::string printed;
-    {
-        const fs::path file = fs::temp_directory_path() /
-                              ("skyvane-window-fault-" + std::to_string(getpid()) + ".txt");
-        const CapturedOutput output(file);
-        GetParam().inflict(*this);
-        EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 30.0));
-        EXPECT_TRUE(stop());
-        started = false;
-        printed = output.text();
-        fs::remove(file);
-    }
-    EXPECT_EQ(printed.rfind(GetParam().printed, 0), 0u) << printed;
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-    EXPECT_FALSE(running);
-
-    reopen_display();
-    start_view();
-    const uint64_t again = create_point(centre.x, centre.y, centre.z);
-    set_color(again, 0, 1, 0);
-    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, WindowFaults, ::testing::ValuesIn(WINDOW_FAULTS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

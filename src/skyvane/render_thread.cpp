@@ -2,7 +2,6 @@
 
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
-#include "platform/window_system.h"
 #include "shader/shader.h"
 #include "skyvane/debug_report.h"
 #include "skyvane/frame.h"
@@ -22,21 +21,12 @@ namespace {
 
 constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
 
-// Terminating GLFW destroys the window with its context and closes the
-// display connection, which is watched until then: a failed connection makes
-// each of those requests fail too.
-void close_window() {
-    glfwTerminate();
-    window = nullptr;
-    unwatch_window_system();
-    if (window_system_failed())
-        printf("The view has ended: %s.\n", window_system_failure());
-}
-
-// A failed set-up leaves nothing on screen.
+// Terminating GLFW destroys the window with its context, so a failed set-up
+// leaves nothing on screen.
 uint32_t fail_setup(const char* message) {
     printf("%s", message);
-    close_window();
+    glfwTerminate();
+    window = nullptr;
     return SETUP_FAILED;
 }
 
@@ -127,12 +117,12 @@ uint32_t render_thread_main(void* argument) {
         printf("Failed to initialize glfw window\n");
         return SETUP_FAILED;
     }
-    watch_window_system(window);
     keep_gl_driver_for_the_process();
     // The process is ending and waits for this thread: the view will never be
     // seen, so the slow steps of the set-up are skipped.
     if (process_exiting) {
-        close_window();
+        glfwTerminate();
+        window = nullptr;
         return 0;
     }
     if (gladLoadGL(glfwGetProcAddress) == 0)
@@ -146,9 +136,10 @@ uint32_t render_thread_main(void* argument) {
     load_sprites(sprite_body);
 
     reset_frame_state();
-    while (!glfwWindowShouldClose(window) && !stop_requested && !window_system_failed())
+    while (!glfwWindowShouldClose(window) && !stop_requested)
         render_frame();
 
-    close_window();
+    glfwTerminate();
+    window = nullptr;
     return 0;
 }
