@@ -4,8 +4,13 @@
  * stop() before starting again. Point calls outside a run do nothing (the
  * first of them prints one line). Slots are plain integers: every function
  * that takes a slot uses it modulo SKYVANE_CAPACITY, so any 64-bit value
- * names a slot. The library reads vertex.glsl, fragment.glsl and
- * Icosphere.obj from the process's current directory. */
+ * names a slot.
+ *
+ * The library reads vertex.glsl, fragment.glsl and Icosphere.obj from
+ * the process's current directory.
+ *
+ * The initial view looks at (-182.2, 787.72, 817.17) from 2720 units away;
+ * +Y points up on the screen. A point at scale 1 is a sphere of radius 20. */
 #ifndef SKYVANE_H
 #define SKYVANE_H
 
@@ -30,6 +35,13 @@
 /* What create_point returns when every slot holds a live point, or when the
  * library is not running. */
 #define SKYVANE_NO_SLOT UINT64_MAX
+
+/* The values of view_state. */
+#define SKYVANE_VIEW_STOPPED 0 /* no run: before start, or after a stop that returned true */
+#define SKYVANE_VIEW_OPENING 1 /* the render thread is setting up */
+#define SKYVANE_VIEW_OPEN 2    /* frames are being drawn */
+#define SKYVANE_VIEW_CLOSED 3  /* the user closed the window; call stop */
+#define SKYVANE_VIEW_FAILED 4  /* the set-up failed, as the line it printed says; call stop */
 
 #ifdef __cplusplus
 extern "C" {
@@ -63,6 +75,24 @@ SKYVANE_API void set_lifetime(uint64_t slot, float seconds);
 
 /* Sets the point's size factor (1 is the default). */
 SKYVANE_API void set_scale(uint64_t slot, float scale);
+
+/* The array calls: element i means what the single call means for it.
+ * xyz and rgb hold three floats per element, one after another. Each takes
+ * the lock once per few thousand elements, so the render thread may draw a
+ * frame between the chunks of a large array. A null pointer does nothing. */
+
+/* Creates count points; slots[i] gets the slot of the point at xyz[3i..3i+2].
+ * Returns how many were created: once the table is full, the remaining slots
+ * get SKYVANE_NO_SLOT (and one line is printed). */
+SKYVANE_API uint64_t create_points(const float* xyz, uint64_t count, uint64_t* slots);
+SKYVANE_API void update_points(const uint64_t* slots, const float* xyz, uint64_t count);
+SKYVANE_API void set_colors(const uint64_t* slots, const float* rgb, uint64_t count);
+SKYVANE_API void set_scales(const uint64_t* slots, const float* scales, uint64_t count);
+SKYVANE_API void set_lifetimes(const uint64_t* slots, const float* seconds, uint64_t count);
+SKYVANE_API void clear_points(const uint64_t* slots, uint64_t count);
+
+/* One of the SKYVANE_VIEW_ values; any thread may call it at any time. */
+SKYVANE_API int32_t view_state(void);
 
 #ifdef __cplusplus
 }

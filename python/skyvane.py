@@ -44,7 +44,9 @@ else:
 
 _f = ctypes.c_float
 _slot = ctypes.c_uint64
-# name: (argument types, result type), exactly as in skyvane.h.
+_count = ctypes.c_uint64
+_array = ctypes.c_void_p
+# name: (argument types, result type), as in skyvane.h; arrays pass as addresses.
 PROTOTYPES = {
     "start": ([ctypes.c_int32, ctypes.c_int32], ctypes.c_bool),
     "stop": ([], ctypes.c_bool),
@@ -54,6 +56,13 @@ PROTOTYPES = {
     "set_color": ([_slot, _f, _f, _f], None),
     "set_lifetime": ([_slot, _f], None),
     "set_scale": ([_slot, _f], None),
+    "create_points": ([_array, _count, _array], _count),
+    "update_points": ([_array, _array, _count], None),
+    "set_colors": ([_array, _array, _count], None),
+    "set_scales": ([_array, _array, _count], None),
+    "set_lifetimes": ([_array, _array, _count], None),
+    "clear_points": ([_array, _count], None),
+    "view_state": ([], ctypes.c_int32),
 }
 
 
@@ -74,8 +83,8 @@ def find_library():
 
 
 def load_library(path=None):
-    """The library at path (default: find_library()) with its eight
-    functions declared."""
+    """The library at path (default: find_library()) with its functions
+    declared."""
     library = ctypes.CDLL(str(path if path is not None else find_library()))
     for name, (arguments, result) in PROTOTYPES.items():
         function = getattr(library, name)

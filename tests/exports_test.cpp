@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Exports, TheLibraryExportsExactlyTheEightFunctions) {
+TEST(Exports, TheLibraryExportsExactlyThePublicFunctions) {
     const std::string command =
         std::string("nm -D --defined-only --format=posix ") + SKYVANE_LIBRARY_PATH;
     FILE* pipe = popen(command.c_str(), "r");
@@ -17,9 +17,10 @@ TEST(Exports, TheLibraryExportsExactlyTheEightFunctions) {
     while (fscanf(pipe, "%511s %c%*[^\n]", name, &type) == 2)
         exported.insert(std::string(name) + " " + type);
     ASSERT_EQ(pclose(pipe), 0);
-    const std::set<std::string> expected = {"clear_point T",  "create_point T", "set_color T",
-                                            "set_lifetime T", "set_scale T",    "start T",
-                                            "stop T",         "update_point T"};
+    const std::set<std::string> expected = {
+        "clear_point T", "create_point T", "set_color T",     "set_lifetime T",  "set_scale T",
+        "start T",       "stop T",         "update_point T",  "create_points T", "update_points T",
+        "set_colors T",  "set_scales T",   "set_lifetimes T", "clear_points T",  "view_state T"};
     EXPECT_EQ(exported, expected);
 }
 

@@ -122,6 +122,30 @@ TEST(Lifecycle, PointCallsOutsideARunDoNothingAndSaySoOnce) {
     EXPECT_TRUE(unchanged(stopped));
 }
 
+// The state a run settles in, before the host stops it.
+struct settled_case {
+    const char* name;
+    int32_t width;
+    int32_t state;
+};
+
+class ViewState : public ::testing::TestWithParam<settled_case> {};
+
+TEST_P(ViewState, FollowsTheRunFromOpeningToItsEndAndBackToStopped) {
+    EXPECT_EQ(view_state(), SKYVANE_VIEW_STOPPED);
+    ASSERT_TRUE(start(GetParam().width, 240));
+    const int32_t early = view_state();
+    EXPECT_TRUE(early == SKYVANE_VIEW_OPENING || early == GetParam().state) << early;
+    EXPECT_TRUE(wait_until([] { return view_state() == GetParam().state; }, 60.0)) << view_state();
+    EXPECT_TRUE(stop_eventually());
+    EXPECT_EQ(view_state(), SKYVANE_VIEW_STOPPED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ViewState,
+                         ::testing::Values(settled_case{"Open", 320, SKYVANE_VIEW_OPEN},
+                                           settled_case{"NoWindow", 0, SKYVANE_VIEW_FAILED}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Lifecycle, ManyCyclesStayConsistent) {
     for (int cycle = 0; cycle < 20; ++cycle) {
         ASSERT_TRUE(start(320, 240)) << cycle;

@@ -369,6 +369,7 @@ TEST_F(LiveView, AButtonHeldWhenTheViewStopsIsNotHeldInTheNextView) {
 TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
     ASSERT_TRUE(x11_request_close(x11, window_id));
     ASSERT_TRUE(wait_until([&] { return x11_find_window(x11, "Skyvane") == 0; }, 10.0));
+    EXPECT_TRUE(wait_until([] { return view_state() == SKYVANE_VIEW_CLOSED; }, 10.0));
     ::testing::internal::CaptureStdout();
     const bool restarted = start(800, 600);
     fflush(stdout);
@@ -376,6 +377,7 @@ TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
               "Already running! Call stop before calling start again\n");
     EXPECT_FALSE(restarted);
     EXPECT_TRUE(stop()); // the thread has ended: no wait
+    EXPECT_EQ(view_state(), SKYVANE_VIEW_STOPPED);
     started = false;
     start_view();
 }

@@ -13,6 +13,7 @@ bool running = false;
 std::atomic<bool> stop_requested{false};
 std::atomic<bool> process_exiting{false};
 thread_t* render_thread = nullptr;
+std::atomic<int32_t> current_view_state{SKYVANE_VIEW_STOPPED};
 
 namespace {
 
@@ -79,10 +80,12 @@ extern "C" bool start(int32_t width, int32_t height) {
     pin_loaded_modules();
     auto* size = new window_size_t{static_cast<float>(width), static_cast<float>(height)};
     stop_requested = false;
+    current_view_state = SKYVANE_VIEW_OPENING;
     render_thread = thread_create(render_thread_main, size);
     running = render_thread != nullptr;
     if (!running) {
         close_point_table();
+        current_view_state = SKYVANE_VIEW_STOPPED;
         delete size;
         printf("Error while creating the skyvane window thread.\n");
         return false;
@@ -97,6 +100,7 @@ extern "C" bool stop(void) {
     if (render_thread == nullptr) {
         running = false;
         close_point_table();
+        current_view_state = SKYVANE_VIEW_STOPPED;
         return true;
     }
     const bool ended = thread_wait(render_thread, STOP_WAIT_MILLISECONDS);
@@ -105,6 +109,11 @@ extern "C" bool stop(void) {
         close_point_table();
         thread_release(render_thread);
         render_thread = nullptr;
+        current_view_state = SKYVANE_VIEW_STOPPED;
     }
     return ended;
+}
+
+extern "C" int32_t view_state(void) {
+    return current_view_state;
 }

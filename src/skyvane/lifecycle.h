@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <cstdint>
 
 // A render thread has been started and no stop has yet seen it end.
 extern bool running;
@@ -14,6 +15,9 @@ extern std::atomic<bool> stop_requested;
 extern std::atomic<bool> process_exiting;
 // The render thread of the latest start; null when none is alive or unreleased.
 extern thread_t* render_thread;
+// What view_state reports: start sets it opening, the render thread open,
+// closed or failed, and a stop that saw the thread end stopped.
+extern std::atomic<int32_t> current_view_state;
 
 // How long stop waits for the render thread.
 constexpr uint32_t STOP_WAIT_MILLISECONDS = 500;

@@ -24,21 +24,6 @@ const bool point_lock_ready = (lock_init(point_lock), true);
 bool table_open = false;
 bool refusal_reported = false;
 
-// Takes point_lock for a point call that may go ahead. Outside a run the call
-// does nothing: the lock is released again and the first refused call since
-// the table closed prints one line, however many follow.
-bool enter_point_call() {
-    lock_acquire(point_lock);
-    if (table_open)
-        return true;
-    const bool first_refusal = !refusal_reported;
-    refusal_reported = true;
-    lock_release(point_lock);
-    if (first_refusal)
-        printf("Not running! Point calls do nothing before start and after stop.\n");
-    return false;
-}
-
 bool all_finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -58,6 +43,18 @@ int32_t find_free_slot() {
 }
 
 } // namespace
+
+bool enter_point_call() {
+    lock_acquire(point_lock);
+    if (table_open)
+        return true;
+    const bool first_refusal = !refusal_reported;
+    refusal_reported = true;
+    lock_release(point_lock);
+    if (first_refusal)
+        printf("Not running! Point calls do nothing before start and after stop.\n");
+    return false;
+}
 
 void open_point_table() {
     lock_acquire(point_lock);
@@ -80,72 +77,100 @@ float random_unit() {
     return static_cast<float>(r) / 32767.0f;
 }
 
-extern "C" uint64_t create_point(float x, float y, float z) {
-    if (!enter_point_call())
-        return SKYVANE_NO_SLOT;
+int32_t create_point_locked(glm::vec3 at, double now) {
     const int32_t slot = find_free_slot();
-    if (slot < 0) {
-        lock_release(point_lock);
-        printf("Point table is full: all %d slots hold live points.\n", POINT_CAPACITY);
-        return SKYVANE_NO_SLOT;
-    }
+    if (slot < 0)
+        return -1;
 
     point_t& point = point_table[slot];
     std::memset(static_cast<void*>(&point), 0, sizeof point);
     point.free = false;
-    point.from = glm::vec3(x, y, z);
-    point.to = point.from;
-    point.drawn = point.from;
+    point.from = at;
+    point.to = at;
+    point.drawn = at;
     point.lifetime = std::numeric_limits<double>::infinity();
-    point.stamp = now_seconds();
+    point.stamp = now;
     point.scale = 1.0f;
     const double blue = random_unit() + 0.1;
     const double green = random_unit() + 0.1;
     const double red = random_unit() + 0.1;
     point.color =
         glm::vec3(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
+    return slot;
+}
+
+void print_table_full() {
+    printf("Point table is full: all %d slots hold live points.\n", POINT_CAPACITY);
+}
+
+void update_point_locked(point_t& point, glm::vec3 to, double now) {
+    point.to = to;
+    // A glide from a non-finite place stays non-finite to its end (0 times
+    // infinity is not 0), so such a point goes straight to its target.
+    point.from = all_finite(point.drawn) ? point.drawn : point.to;
+    point.stamp = now;
+}
+
+void set_color_locked(point_t& point, glm::vec3 rgb) {
+    point.color = rgb;
+}
+
+void set_lifetime_locked(point_t& point, float seconds, double now) {
+    point.stamp = now;
+    point.lifetime = seconds;
+}
+
+void set_scale_locked(point_t& point, float scale) {
+    point.scale = scale;
+}
+
+void clear_point_locked(point_t& point) {
+    point.free = true;
+}
+
+extern "C" uint64_t create_point(float x, float y, float z) {
+    if (!enter_point_call())
+        return SKYVANE_NO_SLOT;
+    const int32_t slot = create_point_locked(glm::vec3(x, y, z), now_seconds());
     lock_release(point_lock);
+    if (slot < 0) {
+        print_table_full();
+        return SKYVANE_NO_SLOT;
+    }
     return static_cast<uint64_t>(slot);
 }
 
 extern "C" void update_point(uint64_t slot, float x, float y, float z) {
     if (!enter_point_call())
         return;
-    point_t& point = point_table[slot_index(slot)];
-    point.to = glm::vec3(x, y, z);
-    // A glide from a non-finite place stays non-finite to its end (0 times
-    // infinity is not 0), so such a point goes straight to its target.
-    point.from = all_finite(point.drawn) ? point.drawn : point.to;
-    point.stamp = now_seconds();
+    update_point_locked(point_table[slot_index(slot)], glm::vec3(x, y, z), now_seconds());
     lock_release(point_lock);
 }
 
 extern "C" void clear_point(uint64_t slot) {
     if (!enter_point_call())
         return;
-    point_table[slot_index(slot)].free = true;
+    clear_point_locked(point_table[slot_index(slot)]);
     lock_release(point_lock);
 }
 
 extern "C" void set_color(uint64_t slot, float r, float g, float b) {
     if (!enter_point_call())
         return;
-    point_table[slot_index(slot)].color = glm::vec3(r, g, b);
+    set_color_locked(point_table[slot_index(slot)], glm::vec3(r, g, b));
     lock_release(point_lock);
 }
 
 extern "C" void set_lifetime(uint64_t slot, float seconds) {
     if (!enter_point_call())
         return;
-    point_t& point = point_table[slot_index(slot)];
-    point.stamp = now_seconds();
-    point.lifetime = seconds;
+    set_lifetime_locked(point_table[slot_index(slot)], seconds, now_seconds());
     lock_release(point_lock);
 }
 
 extern "C" void set_scale(uint64_t slot, float scale) {
     if (!enter_point_call())
         return;
-    point_table[slot_index(slot)].scale = scale;
+    set_scale_locked(point_table[slot_index(slot)], scale);
     lock_release(point_lock);
 }

@@ -42,3 +42,20 @@ float random_unit();
 inline int32_t slot_index(uint64_t slot) {
     return static_cast<int32_t>(slot % POINT_CAPACITY);
 }
+
+// Takes point_lock for a point call that may go ahead. Outside a run the call
+// does nothing: the lock is released again and the first refused call since
+// the table closed prints one line, however many follow.
+bool enter_point_call();
+
+// The meaning of each point call, shared by the single and the array calls;
+// the caller holds point_lock. `now` is the clock time the call stamps.
+// create_point_locked returns the slot it filled, or -1 when none is free.
+int32_t create_point_locked(glm::vec3 at, double now);
+void update_point_locked(point_t& point, glm::vec3 to, double now);
+void set_color_locked(point_t& point, glm::vec3 rgb);
+void set_lifetime_locked(point_t& point, float seconds, double now);
+void set_scale_locked(point_t& point, float scale);
+void clear_point_locked(point_t& point);
+// The one line a create prints when it finds the table full.
+void print_table_full();

@@ -3,6 +3,7 @@
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
 #include "shader/shader.h"
+#include "skyvane.h"
 #include "skyvane/debug_report.h"
 #include "skyvane/frame.h"
 #include "skyvane/input.h"
@@ -27,6 +28,7 @@ uint32_t fail_setup(const char* message) {
     printf("%s", message);
     glfwTerminate();
     window = nullptr;
+    current_view_state = SKYVANE_VIEW_FAILED;
     return SETUP_FAILED;
 }
 
@@ -115,6 +117,7 @@ uint32_t render_thread_main(void* argument) {
 
     if (!create_window()) {
         printf("Failed to initialize glfw window\n");
+        current_view_state = SKYVANE_VIEW_FAILED;
         return SETUP_FAILED;
     }
     keep_gl_driver_for_the_process();
@@ -136,8 +139,12 @@ uint32_t render_thread_main(void* argument) {
     load_sprites(sprite_body);
 
     reset_frame_state();
+    current_view_state = SKYVANE_VIEW_OPEN;
     while (!glfwWindowShouldClose(window) && !stop_requested)
         render_frame();
+    // A window the user closed ends the run before any stop.
+    if (!stop_requested)
+        current_view_state = SKYVANE_VIEW_CLOSED;
 
     glfwTerminate();
     window = nullptr;

@@ -24,13 +24,20 @@ C_TYPES = {
 }
 
 
+def c_type(argument):
+    """The ctypes type of one declared argument: arrays pass as addresses."""
+    if "*" in argument:
+        return ctypes.c_void_p
+    return C_TYPES[argument.split()[0]]
+
+
 def header_prototypes():
     """name: (argument types, result type) of every SKYVANE_API function."""
     declarations = re.findall(r"SKYVANE_API\s+(\w+)\s+(\w+)\s*\(([^)]*)\)", HEADER.read_text())
     prototypes = {}
     for result, name, arguments in declarations:
         arguments = [a.strip() for a in arguments.split(",") if a.strip() not in ("", "void")]
-        prototypes[name] = ([C_TYPES[a.split()[0]] for a in arguments], C_TYPES[result])
+        prototypes[name] = ([c_type(a) for a in arguments], C_TYPES[result])
     return prototypes
 
 
@@ -47,7 +54,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 8)
+        self.assertEqual(len(expected), 15)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
