@@ -7,6 +7,18 @@ include(CMakePackageConfigHelpers)
 set(SKYVANE_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/skyvane)
 set(SKYVANE_ASSETS_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/skyvane)
 
+# An installed library finds its assets by this way from its own folder
+# (bin for a DLL, the lib folder otherwise) to share/skyvane.
+if(WIN32)
+    set(SKYVANE_LIBRARY_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(SKYVANE_LIBRARY_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
+endif()
+file(RELATIVE_PATH SKYVANE_LIBRARY_TO_ASSETS /prefix/${SKYVANE_LIBRARY_INSTALL_DIR}
+    /prefix/${SKYVANE_ASSETS_INSTALL_DIR})
+target_compile_definitions(skyvane_objects PRIVATE
+    SKYVANE_INSTALLED_ASSETS_FROM_LIBRARY="${SKYVANE_LIBRARY_TO_ASSETS}")
+
 install(TARGETS skyvane EXPORT skyvane_targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

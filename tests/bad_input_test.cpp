@@ -388,7 +388,8 @@ const char* const MESH_UNUSABLE = "Obj file appears incomplete or corrupted.";
 const char* const SHADERS_FAILED = "Failed to compile shaders\n";
 
 const bad_asset_t BAD_ASSETS[] = {
-    {"MissingVertexShader", "vertex.glsl", nullptr, outcome_t::setup_fails, SHADERS_FAILED},
+    {"MissingVertexShader", "vertex.glsl", nullptr, outcome_t::setup_fails,
+     "Failed to find vertex.glsl in any of: "},
     {"EmptyFragmentShader", "fragment.glsl", [] { return std::string(); }, outcome_t::setup_fails,
      SHADERS_FAILED},
     {"BinaryVertexShader", "vertex.glsl", [] { return random_bytes(5000); }, outcome_t::setup_fails,
@@ -408,7 +409,7 @@ const bad_asset_t BAD_ASSETS[] = {
      },
      outcome_t::points_drawn, nullptr},
     {"MissingMeshVertexShader", "mesh_vertex.glsl", nullptr, outcome_t::setup_fails,
-     SHADERS_FAILED},
+     "Failed to find mesh_vertex.glsl in any of: "},
     {"BrokenMeshFragmentShader", "mesh_fragment.glsl",
      [] { return std::string("#version 430 core\nvoid main() { not glsl }\n"); },
      outcome_t::setup_fails, "Error compiling shader mesh_fragment.glsl\n"},
@@ -425,7 +426,7 @@ const bad_asset_t BAD_ASSETS[] = {
      },
      outcome_t::points_drawn, nullptr},
     {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::never_drawn,
-     "Failed to read Icosphere.obj; points are not drawn until it can be read.\n"},
+     "Failed to find Icosphere.obj in any of: "},
     {"EmptyMesh", "Icosphere.obj", [] { return std::string(); }, outcome_t::never_drawn,
      MESH_UNUSABLE},
     {"BinaryMesh", "Icosphere.obj", [] { return random_bytes(100000); }, outcome_t::never_drawn,
@@ -520,10 +521,13 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         // A failed set-up ends the render thread by itself; otherwise it runs on.
-        if (bad.outcome == outcome_t::setup_fails)
+        if (bad.outcome == outcome_t::setup_fails) {
             EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 60.0));
-        else
+            EXPECT_EQ(view_state(), SKYVANE_VIEW_FAILED);
+        } else {
             EXPECT_FALSE(thread_wait(render_thread, 0));
+            EXPECT_EQ(view_state(), SKYVANE_VIEW_OPEN);
+        }
         EXPECT_TRUE(stop_eventually());
         printed = output.text();
     }

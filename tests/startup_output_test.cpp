@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch directory holding the library's files, from which the
-// probe host runs, so each case can break one of them.
+// A scratch directory holding the library's files and a copy of the library
+// itself, from which the probe host runs, so each case can break one of them
+// or move them elsewhere.
 class StartupOutput : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -24,6 +25,10 @@ class StartupOutput : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         copy_assets(dir, true);
+        library_dir = dir;
+        fs::copy_file(SKYVANE_LIBRARY_PATH,
+                      library_dir / fs::path(SKYVANE_LIBRARY_PATH).filename());
+        run_dir = dir;
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -31,9 +36,25 @@ class StartupOutput : public ::testing::Test {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
 
-    // Everything the probe prints on standard output.
+    // Moves the library to `library` and its files to `assets`, both
+    // under the scratch directory, and runs the probe from `from`.
+    void lay_out(const fs::path& library, const fs::path& assets, const fs::path& from) {
+        const fs::path file = fs::path(SKYVANE_LIBRARY_PATH).filename();
+        for (const fs::path& folder : {library, assets, from})
+            fs::create_directories(dir / folder);
+        fs::rename(library_dir / file, dir / library / file);
+        library_dir = dir / library;
+        for (const char* name : SHADER_FILES)
+            fs::rename(dir / name, dir / assets / name);
+        fs::rename(dir / "Icosphere.obj", dir / assets / "Icosphere.obj");
+        run_dir = dir / from;
+    }
+
+    // Everything the probe prints on standard output; the probe loads the
+    // copy of the library, so the library's own folder is the test's.
     std::string run(int width, int height, double seconds) {
-        const std::string command = "cd '" + dir.string() + "' && '" SKYVANE_PROBE_PATH "' " +
+        const std::string command = "cd '" + run_dir.string() + "' && LD_LIBRARY_PATH='" +
+                                    library_dir.string() + "' '" SKYVANE_PROBE_PATH "' " +
                                     std::to_string(width) + " " + std::to_string(height) + " " +
                                     std::to_string(seconds);
         FILE* pipe = popen(command.c_str(), "r");
@@ -46,7 +67,7 @@ class StartupOutput : public ::testing::Test {
         return out;
     }
 
-    fs::path dir;
+    fs::path dir, library_dir, run_dir;
 };
 
 const std::string GL_LINES = "Open GL Vendor: [^\n]+\n"
@@ -66,10 +87,47 @@ TEST_F(StartupOutput, AGoodStartPrintsTheFourGlLinesAndNothingElse) {
     EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "stop: 1\n")) << out;
 }
 
-TEST_F(StartupOutput, AMissingVertexShaderPrintsOnlyTheRenderThreadsLine) {
+TEST_F(StartupOutput, AMissingVertexShaderIsNamedWithEveryFolderLookedIn) {
     fs::remove(dir / "vertex.glsl");
     const std::string out = run(800, 600, 0.5);
-    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "Failed to compile shaders\nstop: 1\n"))
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES +
+                                 "Failed to find vertex.glsl in any of: " + dir.string() + ", " +
+                                 dir.parent_path().string() + "/share/skyvane\nstop: 1\n"))
+        << out;
+}
+
+// Where the three files may be, seen from a host that runs from a folder of
+// its own: all three are found.
+struct layout_t {
+    const char* name;
+    const char* library;
+    const char* assets;
+    const char* from;
+};
+
+class AssetLayout : public StartupOutput, public ::testing::WithParamInterface<layout_t> {};
+
+TEST_P(AssetLayout, AHostRunFromElsewhereFindsTheFiles) {
+    const layout_t& layout = GetParam();
+    lay_out(layout.library, layout.assets, layout.from);
+    const std::string out = run(800, 600, 1.0);
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "stop: 1\n")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AssetLayout,
+    ::testing::Values(layout_t{"BesideTheLibrary", "build", "build", "elsewhere"},
+                      layout_t{"InstalledTree", "prefix/lib", "prefix/share/skyvane", "elsewhere"},
+                      layout_t{"CurrentDirectory", "prefix/lib", "elsewhere", "elsewhere"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupOutput, TheCurrentDirectoryComesBeforeTheLibrarysFolder) {
+    lay_out("build", "build", "elsewhere");
+    std::ofstream(run_dir / "fragment.glsl") << "#version 430 core\nvoid main() { broken }\n";
+    const std::string out = run(800, 600, 0.5);
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + DEBUG_BLOCKS +
+                                 "Error compiling shader fragment.glsl\n"
+                                 "Error msg: [\\s\\S]+\nFailed to compile shaders\nstop: 1\n"))
         << out;
 }
 
@@ -106,9 +164,10 @@ TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
 TEST_F(StartupOutput, AMissingMeshIsReportedOnceAndTheViewRunsOn) {
     fs::remove(dir / "Icosphere.obj");
     const std::string out = run(800, 600, 3.0);
-    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES +
-                                 "Failed to read Icosphere.obj; points are not drawn until it "
-                                 "can be read.\nstop: 1\n"))
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "Failed to find Icosphere.obj in any of: " +
+                                 dir.string() + ", " + dir.parent_path().string() +
+                                 "/share/skyvane; points are not drawn until it can be "
+                                 "read.\nstop: 1\n"))
         << out;
 }
 

@@ -4,7 +4,7 @@
 
 #include <glad/gl.h>
 
-// The mesh every point is drawn with, read from the current directory.
+// The file of the mesh every point is drawn with.
 constexpr const char* MESH_PATH = "Icosphere.obj";
 
 // Attribute 0 is the mesh's vertex position; 1 to 3 are the position, scale

@@ -1,10 +1,12 @@
 // The few operating-system services the library needs: a lock with a
 // non-blocking acquire and one that goes ahead of the others, a thread with
-// a bounded wait for its end, and a monotonic high-resolution counter.
+// a bounded wait for its end, a monotonic high-resolution counter, and the
+// file the library was loaded from.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -54,6 +56,10 @@ bool thread_end_ends_process();
 bool counter_frequency_read(int64_t& ticks_per_second);
 // Current tick count; false on failure.
 bool counter_read(int64_t& ticks);
+
+// The file this library's code was loaded from (the shared library, or the
+// program it is linked into); empty when the system does not say.
+std::string loaded_library_path();
 
 // Keeps every module now loaded in the process (this library, the windowing
 // and GL libraries, the GL driver) loaded until the process ends, whatever

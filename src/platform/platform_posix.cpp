@@ -100,6 +100,14 @@ bool counter_read(int64_t& ticks) {
     return true;
 }
 
+std::string loaded_library_path() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&loaded_library_path), &info) == 0 ||
+        info.dli_fname == nullptr)
+        return std::string();
+    return info.dli_fname;
+}
+
 namespace {
 
 int note_module(dl_phdr_info* info, size_t /*size*/, void* data) {

@@ -78,6 +78,20 @@ bool counter_read(int64_t& ticks) {
     return true;
 }
 
+std::string loaded_library_path() {
+    HMODULE self = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&loaded_library_path), &self) == 0)
+        return std::string();
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(self, path, MAX_PATH);
+    // A length of MAX_PATH means the path was cut.
+    if (length == 0 || length >= MAX_PATH)
+        return std::string();
+    return std::string(path, length);
+}
+
 void pin_loaded_modules() {
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,

@@ -4,6 +4,7 @@
 #include "body/draw_points.h"
 #include "body/mesh.h"
 #include "camera/camera.h"
+#include "skyvane/assets.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -23,18 +25,25 @@ namespace {
 // so a missing file costs one attempt per retry period, not one per frame.
 double next_load_attempt = 0.0;
 bool missing_mesh_reported = false;
+// The mesh file found for this run; empty until a load attempt finds it.
+std::string mesh_path;
 // A mesh that was read but cannot be drawn stays cached as it is, so no
 // later load in this run can succeed.
 bool mesh_unusable = false;
 
 void note_failed_load(double now) {
     next_load_attempt = now + LOAD_RETRY_SECONDS;
-    if (mesh_cache.count(MESH_PATH) != 0) {
+    if (!mesh_path.empty() && mesh_cache.count(mesh_path) != 0) {
         mesh_unusable = true; // its own message has been printed
         return;
     }
     if (!missing_mesh_reported) {
-        printf("Failed to read %s; points are not drawn until it can be read.\n", MESH_PATH);
+        if (mesh_path.empty())
+            printf("%s; points are not drawn until it can be read.\n",
+                   missing_asset_message(MESH_PATH).c_str());
+        else
+            printf("Failed to read %s; points are not drawn until it can be read.\n",
+                   mesh_path.c_str());
         missing_mesh_reported = true;
     }
 }
@@ -55,7 +64,8 @@ void load_body_when_needed() {
     const double now = now_seconds();
     if (now < next_load_attempt || !any_live_point())
         return;
-    if (!load_body(point_body, MESH_PATH))
+    if ((mesh_path.empty() && !find_asset(MESH_PATH, mesh_path)) ||
+        !load_body(point_body, mesh_path.c_str()))
         note_failed_load(now);
 }
 
@@ -64,6 +74,7 @@ void load_body_when_needed() {
 void reset_frame_state() {
     point_body = body_t{};
     next_load_attempt = 0.0;
+    mesh_path.clear();
     missing_mesh_reported = false;
     mesh_unusable = false;
 }

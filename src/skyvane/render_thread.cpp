@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "shader/shader.h"
 #include "skyvane.h"
+#include "skyvane/assets.h"
 #include "skyvane/debug_report.h"
 #include "skyvane/frame.h"
 #include "skyvane/input.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -132,8 +135,18 @@ uint32_t render_thread_main(void* argument) {
         return fail_setup("Failed to initialize GLAD\n");
     print_gl_information();
     enable_debug_output();
-    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl") ||
-        !link_program(mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
+    std::string vertex_path;
+    std::string fragment_path;
+    std::string mesh_vertex_path;
+    std::string mesh_fragment_path;
+    for (auto [name, path] : {std::pair{VERTEX_SHADER_FILE, &vertex_path},
+                              std::pair{FRAGMENT_SHADER_FILE, &fragment_path},
+                              std::pair{MESH_VERTEX_PATH, &mesh_vertex_path},
+                              std::pair{MESH_FRAGMENT_PATH, &mesh_fragment_path}})
+        if (!find_asset(name, *path))
+            return fail_setup((missing_asset_message(name) + "\n").c_str());
+    if (!link_program(shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
+        !link_program(mesh_program, mesh_vertex_path.c_str(), mesh_fragment_path.c_str()))
         return fail_setup("Failed to compile shaders\n");
     set_fixed_state();
     load_sprites(sprite_body);

@@ -18,6 +18,8 @@ constexpr const char* MESH_VERTEX_PATH = "mesh_vertex.glsl";
 constexpr const char* MESH_FRAGMENT_PATH = "mesh_fragment.glsl";
 
 constexpr const char* WINDOW_TITLE = "Skyvane";
+constexpr const char* VERTEX_SHADER_FILE = "vertex.glsl";
+constexpr const char* FRAGMENT_SHADER_FILE = "fragment.glsl";
 
 // Opens the window with a 4.3 core debug context, makes it current and
 // registers the input handlers; false (GLFW terminated) when it cannot.

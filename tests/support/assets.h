@@ -1,5 +1,4 @@
-// The files the library reads from its current directory, as the source
-// tree ships them.
+// The files the library reads, as the source tree ships them.
 #pragma once
 
 #include <filesystem>

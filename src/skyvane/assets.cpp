@@ -1,0 +1,60 @@
+#include "skyvane/assets.h"
+
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool holds(const fs::path& folder, const char* name) {
+    std::error_code error;
+    return fs::is_regular_file(folder / name, error);
+}
+
+} // namespace
+
+std::vector<std::string> asset_folders() {
+    std::vector<fs::path> folders;
+    std::error_code error;
+    const fs::path current = fs::current_path(error);
+    if (!error)
+        folders.push_back(current);
+    const std::string library = loaded_library_path();
+    if (!library.empty()) {
+        const fs::path folder = fs::absolute(fs::path(library), error).parent_path();
+        folders.push_back(folder.lexically_normal());
+        folders.push_back((folder / SKYVANE_INSTALLED_ASSETS_FROM_LIBRARY).lexically_normal());
+    }
+    std::vector<std::string> unique;
+    for (const fs::path& folder : folders) {
+        const std::string text = folder.string();
+        if (std::find(unique.begin(), unique.end(), text) == unique.end())
+            unique.push_back(text);
+    }
+    return unique;
+}
+
+bool find_asset(const char* name, std::string& path) {
+    if (holds(fs::path("."), name)) {
+        path = name;
+        return true;
+    }
+    for (const std::string& folder : asset_folders()) {
+        if (holds(folder, name)) {
+            path = (fs::path(folder) / name).string();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string missing_asset_message(const char* name) {
+    std::string message = std::string("Failed to find ") + name + " in any of: ";
+    const std::vector<std::string> folders = asset_folders();
+    for (size_t i = 0; i < folders.size(); ++i)
+        message += (i == 0 ? "" : ", ") + folders[i];
+    return message;
+}
