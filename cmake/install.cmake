@@ -1,6 +1,6 @@
 # cmake --install: the library, its header, the five files it reads at run
-# time, a CMake package (find_package(skyvane), skyvane::skyvane) and a
-# pkg-config file.
+# time, the Python binding, a CMake package (find_package(skyvane),
+# skyvane::skyvane) and a pkg-config file.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -25,6 +25,8 @@ install(TARGETS skyvane EXPORT skyvane_targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/include/skyvane.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${SKYVANE_ASSETS} DESTINATION ${SKYVANE_ASSETS_INSTALL_DIR})
+# Put on PYTHONPATH, the module finds the library of the tree it sits in.
+install(FILES ${CMAKE_SOURCE_DIR}/python/skyvane.py DESTINATION ${SKYVANE_ASSETS_INSTALL_DIR}/python)
 
 install(EXPORT skyvane_targets NAMESPACE skyvane:: FILE skyvaneTargets.cmake
     DESTINATION ${SKYVANE_CMAKE_INSTALL_DIR})

@@ -2,7 +2,7 @@
 """A small spiral galaxy in Skyvane, driven from Python: stars orbit the core,
 the inner ones faster, coloured from a warm white core to blue arms, around a
 pulsing core, with a trail of short-lived sparks circling above the disc.
-Runs from any folder."""
+Runs from any folder, until the window is closed, Ctrl-C or --seconds."""
 
 import argparse
 import math
@@ -67,32 +67,35 @@ def main():
     library = skyvane.load_library(options.library)
 
     rng = random.Random(7)
-    assets = skyvane.find_assets(options.library)
-    with skyvane.Plot(1024, 768, library=library, assets_dir=assets) as plot:
+    with skyvane.Plot(1024, 768, library=library) as plot:
         stars = []
         for _ in range(options.points):
             radius = RADIUS * math.sqrt(rng.random())
             arm = rng.randrange(ARMS) * 2 * math.pi / ARMS
             angle = arm + radius / 180.0 + rng.gauss(0, 0.35)
             height = rng.gauss(0, 40.0 * (1.0 - radius / RADIUS) + 5.0)
-            point = plot.point(*world(radius, angle, height))
-            point.color(*star_color(radius)).scale(0.3 + 0.5 * (1 - radius / RADIUS))
-            stars.append([point, radius, angle, height])
+            stars.append([radius, angle, height])
+        # The whole disc in one call each: positions, colours and sizes.
+        slots = plot.points([world(*star) for star in stars])
+        plot.colors(slots, [star_color(radius) for radius, _, _ in stars])
+        plot.scales(slots, [0.3 + 0.5 * (1 - radius / RADIUS) for radius, _, _ in stars])
         core = plot.point(*CENTRE).color(1.0, 0.9, 0.6)
         trail = []
-        print("Skyvane galaxy: right-drag orbits, middle-drag pans, the wheel zooms; "
-              "Ctrl-C quits.", flush=True)
+        print("Skyvane galaxy: right-drag orbits, middle-drag pans, the wheel zooms, R returns "
+              "to the first view, F frames every point; close the window or press Ctrl-C to "
+              "quit.", flush=True)
 
         begin = time.monotonic()
         tick = 0
         try:
-            while options.seconds is None or time.monotonic() - begin < options.seconds:
+            while plot.is_open and (options.seconds is None
+                                    or time.monotonic() - begin < options.seconds):
                 tick += 1
                 for star in stars:
-                    point, radius, angle, height = star
+                    radius, angle, _ = star
                     # A flat rotation curve: the same speed at every radius.
-                    star[2] = angle + 4.0 * TICK / (radius / 100.0 + 0.5)
-                    point.move(*world(radius, star[2], height))
+                    star[1] = angle + 4.0 * TICK / (radius / 100.0 + 0.5)
+                plot.move(slots, [world(*star) for star in stars])
                 core.scale(3.0 + math.sin(tick * 0.2))
                 comet_angle = tick * 0.04
                 spark = plot.point(*world(RADIUS * 0.8, comet_angle, 120.0))

@@ -1,39 +1,46 @@
 """Skyvane from Python: a live 3-D view of points, through ctypes alone.
 
+    import numpy as np
     import skyvane
 
-    with skyvane.Plot(800, 600, assets_dir=skyvane.find_assets()) as plot:
+    with skyvane.Plot(800, 600) as plot:
         star = plot.point(0.0, 0.0, 0.0).color(1.0, 0.8, 0.2).scale(2.0)
-        star.move(100.0, 0.0, 0.0)   # glides there in 0.05 s
+        star.move(100.0, 0.0, 0.0)              # glides there in 0.05 s
+        xyz = np.random.uniform(-500, 500, (1000, 3)).astype(np.float32)
+        slots = plot.points(xyz)                 # a whole array in one call
+        plot.move(slots, xyz + 10)
 
-The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl,
-mesh_fragment.glsl and Icosphere.obj from the process's current directory:
-the four shaders just after start, the mesh when the first point is drawn. A Plot leaves the current directory alone unless it
-is given assets_dir: then it changes into that folder when it starts and back
-to the previous one when it stops. The current directory belongs to the whole
-process, so other threads see the change for as long as the plot runs.
+The library finds its five files by itself (the current directory, then the
+library's own folder, then the installed share/skyvane); the current directory
+is left alone. The array calls take numpy arrays, or any buffer of float32 or
+uint64 values, without copying them when their type and layout already fit;
+other sequences are copied. numpy is needed only to convert other types.
 
 The raw functions are those of load_library(), declared with their C types.
 """
 
+import array
 import ctypes
-import os
+import glob
 import sys
 import time
+from enum import IntEnum
 from pathlib import Path
 
+try:
+    import numpy
+except ImportError:
+    numpy = None
+
 __all__ = [
-    "ASSET_FILES", "CAPACITY", "NO_SLOT", "Plot", "Point", "TableFullError",
-    "find_assets", "find_library", "load_library",
+    "CAPACITY", "NO_SLOT", "Plot", "Point", "TableFullError", "ViewState", "find_library",
+    "load_library",
 ]
 
 # Slot numbers wrap at this value.
 CAPACITY = 56987
 # What create_point returns when every slot holds a live point.
 NO_SLOT = 2**64 - 1
-# The files the library reads from the current directory.
-ASSET_FILES = (
-    "vertex.glsl", "fragment.glsl", "mesh_vertex.glsl", "mesh_fragment.glsl", "Icosphere.obj")
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"
@@ -66,14 +73,28 @@ PROTOTYPES = {
 }
 
 
+class ViewState(IntEnum):
+    """What view_state() says, as the SKYVANE_VIEW_ values of skyvane.h."""
+    STOPPED = 0  # no run
+    OPENING = 1  # the render thread is setting up
+    OPEN = 2     # frames are being drawn
+    CLOSED = 3   # the user closed the window; stop the plot
+    FAILED = 4   # the set-up failed, as the line it printed says; stop the plot
+
+
 class TableFullError(RuntimeError):
     """Every one of the CAPACITY slots holds a live point."""
 
 
 def find_library():
-    """The library next to this module, or in build/ beside its folder."""
+    """The library next to this module, in build/ beside its folder (a source
+    tree), or in the lib (or bin) folder of the tree this module is installed
+    in, as share/skyvane/python."""
     here = Path(__file__).resolve().parent
     places = [here / LIBRARY_NAME, here.parent / "build" / LIBRARY_NAME]
+    prefix = here.parents[2] if len(here.parents) > 2 else here
+    places += [prefix / folder / LIBRARY_NAME for folder in ("lib", "lib64", "bin")]
+    places += sorted(Path(p) for p in glob.glob(str(prefix / "lib" / "*" / LIBRARY_NAME)))
     for place in places:
         if place.is_file():
             return place
@@ -93,22 +114,57 @@ def load_library(path=None):
     return library
 
 
-def _has_assets(folder):
-    return all((folder / name).is_file() for name in ASSET_FILES)
+# Buffer formats of 4-byte floats and 8-byte unsigned integers, with the
+# byte-order marks that name the native order.
+_FORMATS = {ctypes.c_float: ("f",), ctypes.c_uint64: ("Q", "L", "K")}
+_NATIVE = "@=" + ("<" if sys.byteorder == "little" else ">")
 
 
-def find_assets(library_path=None):
-    """The folder that holds the five files the library reads: the library's
-    own folder (as in the build folder), or share/skyvane of the tree it is
-    installed in."""
-    library_path = Path(library_path) if library_path is not None else find_library()
-    folder = library_path.resolve().parent
-    candidates = [folder] + [up / "share" / "skyvane" for up in list(folder.parents)[:2]]
-    for candidate in candidates:
-        if _has_assets(candidate):
-            return candidate
-    raise FileNotFoundError(
-        f"none of {', '.join(map(str, candidates))} holds {', '.join(ASSET_FILES)}")
+def _fits(view, ctype):
+    kind = view.format.lstrip(_NATIVE)
+    return (view.c_contiguous and view.itemsize == ctypes.sizeof(ctype)
+            and kind in _FORMATS[ctype] and len(view.format) - len(kind) <= 1)
+
+
+def _flat(values):
+    for value in values:
+        if isinstance(value, (list, tuple)):
+            yield from _flat(value)
+        else:
+            yield value
+
+
+def _c_array(values, ctype):
+    """A ctypes array of ctype over the values: over their own memory when
+    they are a writable buffer of that type in C order, else a copy."""
+    try:
+        view = memoryview(values)
+    except TypeError:
+        view = None
+    if view is not None and _fits(view, ctype):
+        raw = view.cast("B")
+        length = raw.nbytes // ctypes.sizeof(ctype)
+        if not raw.readonly:
+            return (ctype * length).from_buffer(raw)
+        return (ctype * length).from_buffer_copy(raw)
+    if numpy is not None:
+        converted = numpy.ascontiguousarray(values, dtype=numpy.dtype(ctype))
+        return (ctype * converted.size).from_buffer(converted.reshape(-1))
+    items = list(_flat(values))
+    return (ctype * len(items))(*items)
+
+
+def _slots_and(slots, values, width):
+    """The slots and per-slot values as ctypes arrays, with their count;
+    values hold width numbers per slot."""
+    slot_array = _c_array(slots, ctypes.c_uint64)
+    if values is None:
+        return slot_array, None, len(slot_array)
+    value_array = _c_array(values, ctypes.c_float)
+    if len(value_array) != width * len(slot_array):
+        raise ValueError(f"{len(slot_array)} slots need {width * len(slot_array)} values, "
+                         f"not {len(value_array)}")
+    return slot_array, value_array, len(slot_array)
 
 
 class Point:
@@ -152,44 +208,54 @@ class Point:
 
 class Plot:
     """One run of the library: start() opens the window, stop() closes it;
-    as a context manager it does both."""
+    as a context manager it does both.
+
+    The array calls take an array of slots (uint64) and, per slot, three
+    floats (x, y, z or r, g, b; shape (n, 3) or flat) or one float."""
 
     # stop waits 500 ms for the render thread each time it is called.
     STOP_TIMEOUT = 5.0
+    # How long start waits for the window to open.
+    OPEN_TIMEOUT = 30.0
 
-    def __init__(self, width=800, height=600, *, library=None, assets_dir=None):
-        """library: a path or a load_library() result (default: found);
-        assets_dir: a folder to run the library from (default: stay in the
-        current directory, which must then hold ASSET_FILES)."""
+    def __init__(self, width=800, height=600, *, library=None):
+        """library: a path or a load_library() result (default: found)."""
         if isinstance(library, ctypes.CDLL):
             self.library = library
         else:
             self.library = load_library(library)
         self.width = width
         self.height = height
-        self.assets_dir = Path(assets_dir).resolve() if assets_dir is not None else None
         self.running = False
-        self._previous_dir = None
+
+    @property
+    def state(self):
+        """The view's ViewState, read from the library at each access."""
+        return ViewState(self.library.view_state())
+
+    @property
+    def is_open(self):
+        """True while the window is open and drawn."""
+        return self.state == ViewState.OPEN
 
     def start(self):
+        """Opens the window and waits until it is drawn; raises RuntimeError
+        when another run is going on or the set-up fails (the library's own
+        line above says why)."""
         if self.running:
             raise RuntimeError("this plot is already running")
-        folder = self.assets_dir if self.assets_dir is not None else Path.cwd()
-        missing = [name for name in ASSET_FILES if not (folder / name).is_file()]
-        if missing:
-            raise FileNotFoundError(
-                f"Skyvane reads {', '.join(missing)} from the current directory, and "
-                f"{folder} has no such file; pass assets_dir=skyvane.find_assets() "
-                "or change to a folder that has them")
-        if self.assets_dir is not None:
-            self._previous_dir = os.getcwd()
-            os.chdir(self.assets_dir)
         if not self.library.start(self.width, self.height):
-            self._restore_dir()
             raise RuntimeError(
                 "Skyvane did not start: another run is going on (stop it first) "
                 "or the render thread could not be created")
         self.running = True
+        deadline = time.monotonic() + self.OPEN_TIMEOUT
+        while self.state == ViewState.OPENING and time.monotonic() < deadline:
+            time.sleep(0.005)
+        state = self.state
+        if state != ViewState.OPEN:
+            self.stop()
+            raise RuntimeError(f"Skyvane's window did not open: the view is {state.name.lower()}")
         return self
 
     def stop(self):
@@ -202,7 +268,6 @@ class Plot:
             if time.monotonic() >= deadline:
                 raise RuntimeError("Skyvane's render thread did not end")
         self.running = False
-        self._restore_dir()
 
     def __enter__(self):
         return self if self.running else self.start()
@@ -218,7 +283,42 @@ class Plot:
             raise TableFullError(f"all {CAPACITY} slots hold live points")
         return Point(self.library, slot)
 
-    def _restore_dir(self):
-        if self._previous_dir is not None:
-            os.chdir(self._previous_dir)
-            self._previous_dir = None
+    def points(self, xyz):
+        """New points at the positions, three floats each; returns their
+        slots (a numpy uint64 array, or an array.array without numpy). Once
+        the table is full the remaining slots are NO_SLOT."""
+        positions = _c_array(xyz, ctypes.c_float)
+        if len(positions) % 3 != 0:
+            raise ValueError(f"{len(positions)} values are no whole number of positions")
+        count = len(positions) // 3
+        if numpy is not None:
+            slots = numpy.empty(count, dtype=numpy.uint64)
+        else:
+            slots = array.array("Q", bytes(8 * count))
+        self.library.create_points(positions, count, _c_array(slots, ctypes.c_uint64))
+        return slots
+
+    def move(self, slots, xyz):
+        """update_point for every slot: each glides to its new position."""
+        slot_array, values, count = _slots_and(slots, xyz, 3)
+        self.library.update_points(slot_array, values, count)
+
+    def colors(self, slots, rgb):
+        """set_color for every slot."""
+        slot_array, values, count = _slots_and(slots, rgb, 3)
+        self.library.set_colors(slot_array, values, count)
+
+    def scales(self, slots, factors):
+        """set_scale for every slot."""
+        slot_array, values, count = _slots_and(slots, factors, 1)
+        self.library.set_scales(slot_array, values, count)
+
+    def lifetimes(self, slots, seconds):
+        """set_lifetime for every slot."""
+        slot_array, values, count = _slots_and(slots, seconds, 1)
+        self.library.set_lifetimes(slot_array, values, count)
+
+    def clear(self, slots):
+        """clear_point for every slot."""
+        slot_array, _, count = _slots_and(slots, None, 0)
+        self.library.clear_points(slot_array, count)

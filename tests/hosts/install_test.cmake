@@ -1,7 +1,9 @@
 # Installs the build into a fresh prefix, builds examples/hello.c against it
 # once through find_package(skyvane) and once through pkg-config, and runs
-# both from the installed assets folder.
-# cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D C_COMPILER=... -P install_test.cmake
+# both, and a Python host through the installed binding, from a folder that
+# holds none of the library's files.
+# cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D C_COMPILER=... -D PYTHON=...
+#   -P install_test.cmake
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -12,23 +14,26 @@ function(run)
     set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# A host run from the assets folder finds all five files: its render thread
-# prints no failure and the host ends cleanly.
+# A host run from elsewhere finds all five files in the installed tree: its
+# render thread prints no failure and the host ends cleanly.
 function(run_hello program)
-    run(${program} WORKING_DIRECTORY ${PREFIX}/share/skyvane)
+    run(${program} WORKING_DIRECTORY ${ELSEWHERE})
     if(NOT run_output MATCHES "hello: points in slots" OR run_output MATCHES "Failed|Error")
         message(FATAL_ERROR "${program} printed:\n${run_output}")
     endif()
 endfunction()
 
 set(PREFIX ${WORK_DIR}/prefix)
+set(ELSEWHERE ${WORK_DIR}/elsewhere)
 file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${ELSEWHERE})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
 foreach(file include/skyvane.h lib/libskyvane.so lib/pkgconfig/skyvane.pc
         lib/cmake/skyvane/skyvaneConfig.cmake share/skyvane/vertex.glsl
         share/skyvane/fragment.glsl share/skyvane/mesh_vertex.glsl
-        share/skyvane/mesh_fragment.glsl share/skyvane/Icosphere.obj)
+        share/skyvane/mesh_fragment.glsl share/skyvane/Icosphere.obj
+        share/skyvane/python/skyvane.py)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -56,3 +61,15 @@ string(STRIP "${run_output}" libdir)
 run(${C_COMPILER} -std=c99 -Wall -Wextra -Werror -pedantic ${SOURCE_DIR}/examples/hello.c
     ${flags} -Wl,-rpath,${libdir} -o ${WORK_DIR}/hello-pkg-config)
 run_hello(${WORK_DIR}/hello-pkg-config)
+
+# Python: the installed module loads the installed library and opens the view.
+set(ENV{PYTHONPATH} ${PREFIX}/share/skyvane/python)
+run(${PYTHON} -c "import skyvane
+with skyvane.Plot(320, 240) as plot:
+    plot.point(0.0, 0.0, 0.0)
+    print('library', skyvane.find_library(), plot.state.name)"
+    WORKING_DIRECTORY ${ELSEWHERE})
+file(REAL_PATH ${PREFIX}/lib/libskyvane.so installed_library)
+if(NOT run_output MATCHES "library ${installed_library} OPEN" OR run_output MATCHES "Failed|Error")
+    message(FATAL_ERROR "the installed binding printed:\n${run_output}")
+endif()

@@ -1,21 +1,28 @@
 """The ctypes binding, driving the real library and its window."""
 
+import array
 import ctypes
 import importlib.util
 import math
 import os
 import re
 import shutil
+import subprocess
+import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
 
+try:
+    import numpy
+except ImportError:
+    numpy = None
+
 import skyvane
 import xwindow
 
 LIBRARY = Path(os.environ["SKYVANE_TEST_LIBRARY"])
-BUILD_DIR = Path(os.environ["SKYVANE_TEST_BUILD_DIR"])
 HEADER = Path(os.environ["SKYVANE_TEST_SOURCE_DIR"]) / "include" / "skyvane.h"
 
 C_TYPES = {
@@ -67,6 +74,8 @@ class Declarations(unittest.TestCase):
         self.assertIn(f"#define SKYVANE_CAPACITY {skyvane.CAPACITY}u", text)
         self.assertIn("#define SKYVANE_NO_SLOT UINT64_MAX", text)
         self.assertEqual(skyvane.NO_SLOT, 2**64 - 1)
+        for state in skyvane.ViewState:
+            self.assertRegex(text, rf"#define SKYVANE_VIEW_{state.name} {state.value} ")
 
 
 class Finding(InTemporaryDirectory):
@@ -91,51 +100,52 @@ class Finding(InTemporaryDirectory):
         with self.assertRaises(FileNotFoundError):
             copy.find_library()
 
-    def test_assets_are_found_beside_the_library_or_in_its_installed_tree(self):
-        self.assertEqual(skyvane.find_assets(LIBRARY), BUILD_DIR.resolve())
-        installed = [f"prefix/share/skyvane/{name}" for name in skyvane.ASSET_FILES]
-        self.make_files(f"prefix/lib/{skyvane.LIBRARY_NAME}", *installed)
-        self.assertEqual(skyvane.find_assets(self.folder / "prefix/lib" / skyvane.LIBRARY_NAME),
-                         self.folder / "prefix/share/skyvane")
-        (self.folder / installed[2]).unlink()
-        with self.assertRaises(FileNotFoundError):
-            skyvane.find_assets(self.folder / "prefix/lib" / skyvane.LIBRARY_NAME)
+    def test_an_installed_module_finds_the_library_of_its_tree(self):
+        for lib in ("lib", "lib/x86_64-linux-gnu"):
+            with self.subTest(lib=lib):
+                tree = self.folder / lib.replace("/", "-")
+                (tree / "share/skyvane/python").mkdir(parents=True)
+                shutil.copy(skyvane.__file__, tree / "share/skyvane/python/skyvane.py")
+                (tree / lib).mkdir(parents=True)
+                (tree / lib / skyvane.LIBRARY_NAME).write_text("")
+                module_source = importlib.util.spec_from_file_location(
+                    "skyvane_installed", tree / "share/skyvane/python/skyvane.py")
+                copy = importlib.util.module_from_spec(module_source)
+                module_source.loader.exec_module(copy)
+                self.assertEqual(copy.find_library(), tree / lib / skyvane.LIBRARY_NAME)
 
 
 class Runs(InTemporaryDirectory):
     def plot(self, **options):
-        return skyvane.Plot(320, 240, library=LIBRARY, assets_dir=BUILD_DIR, **options)
+        return skyvane.Plot(320, 240, library=LIBRARY, **options)
 
-    def test_plot_runs_in_the_assets_folder_and_comes_back(self):
-        with self.plot() as plot:
+    def test_a_plot_runs_from_an_empty_folder_and_leaves_it_current(self):
+        plot = self.plot()
+        self.assertEqual(plot.state, skyvane.ViewState.STOPPED)
+        with plot:
             self.assertTrue(plot.running)
-            self.assertEqual(Path.cwd(), BUILD_DIR.resolve())
-        self.assertFalse(plot.running)
-        self.assertEqual(Path.cwd(), self.folder)
-
-    def test_without_assets_dir_the_current_directory_must_hold_the_files(self):
-        plot = skyvane.Plot(320, 240, library=LIBRARY)
-        with self.assertRaises(FileNotFoundError) as raised:
-            plot.start()
-        for name in skyvane.ASSET_FILES:
-            self.assertIn(name, str(raised.exception))
-        self.assertFalse(plot.running)
-        # Nothing was started: a plot with its assets starts at once.
-        with self.plot() as plot:
-            self.assertTrue(plot.running)
-        for name in skyvane.ASSET_FILES:
-            shutil.copy(BUILD_DIR / name, self.folder)
-        with skyvane.Plot(320, 240, library=LIBRARY) as plot:
+            self.assertEqual(plot.state, skyvane.ViewState.OPEN)
+            self.assertTrue(plot.is_open)
             self.assertEqual(Path.cwd(), self.folder)
+        self.assertFalse(plot.running)
+        self.assertFalse(plot.is_open)
+        self.assertEqual(plot.state, skyvane.ViewState.STOPPED)
+
+    def test_a_failed_set_up_raises_and_leaves_the_library_stopped(self):
+        with self.assertRaises(RuntimeError) as raised:
+            skyvane.Plot(0, 240, library=LIBRARY).start()
+        self.assertIn("failed", str(raised.exception))
+        self.assertEqual(self.plot().state, skyvane.ViewState.STOPPED)
+        with self.plot() as plot:
+            self.assertTrue(plot.is_open)
 
     def test_second_plot_is_refused_while_the_first_runs(self):
         with self.plot() as first:
             point = first.point(1.0, 2.0, 3.0)
             with self.assertRaises(RuntimeError):
                 self.plot().start()
-            self.assertEqual(Path.cwd(), BUILD_DIR.resolve())
             point.move(4.0, 5.0, 6.0)
-        self.assertEqual(Path.cwd(), self.folder)
+            self.assertTrue(first.is_open)
 
     def test_stop_is_harmless_twice_and_start_works_again(self):
         plot = self.plot()
@@ -169,6 +179,82 @@ class Runs(InTemporaryDirectory):
                 plot.library.clear_point(slot)
 
 
+class Arrays(InTemporaryDirectory):
+    def setUp(self):
+        super().setUp()
+        self.plot = skyvane.Plot(320, 240, library=LIBRARY).start()
+        self.addCleanup(self.plot.stop)
+
+    def check_round_trip(self, make_positions, make_values):
+        """Creates four points from the positions, sets every property by
+        array, and clears them: the slot handed out last comes back first."""
+        slots = self.plot.points(make_positions([[float(i), 2.0 * i, 3.0 * i] for i in range(4)]))
+        slots = [int(slot) for slot in slots]
+        self.assertEqual(slots, [(slots[0] + i) % skyvane.CAPACITY for i in range(4)])
+        self.plot.move(slots, make_positions([[1.0, 1.0, 1.0]] * 4))
+        self.plot.colors(slots, make_positions([[1.0, 0.0, 0.0]] * 4))
+        self.plot.scales(slots, make_values([2.0] * 4))
+        self.plot.lifetimes(slots, make_values([math.inf] * 4))
+        self.plot.clear(slots)
+        again = self.plot.points(make_positions([[0.0, 0.0, 0.0]]))
+        self.assertEqual(int(again[0]), slots[-1])
+        self.plot.clear(again)
+
+    def test_lists_and_plain_buffers_pass_without_numpy(self):
+        self.check_round_trip(lambda rows: rows, lambda values: values)
+        self.check_round_trip(lambda rows: array.array("f", [v for row in rows for v in row]),
+                              lambda values: array.array("f", values))
+
+    @unittest.skipIf(numpy is None, f"numpy is not installed for {sys.executable}")
+    def test_numpy_arrays_of_any_float_type_pass(self):
+        self.check_round_trip(lambda rows: numpy.array(rows, dtype=numpy.float32),
+                              lambda values: numpy.array(values, dtype=numpy.float32))
+        self.check_round_trip(lambda rows: numpy.array(rows), lambda values: numpy.array(values))
+
+    @unittest.skipIf(numpy is None, f"numpy is not installed for {sys.executable}")
+    def test_float32_and_uint64_arrays_are_passed_in_place(self):
+        xyz = numpy.zeros((3, 3), dtype=numpy.float32)
+        self.assertEqual(ctypes.addressof(skyvane._c_array(xyz, ctypes.c_float)),
+                         xyz.ctypes.data)
+        slots = numpy.arange(3, dtype=numpy.uint64)
+        self.assertEqual(ctypes.addressof(skyvane._c_array(slots, ctypes.c_uint64)),
+                         slots.ctypes.data)
+        # A strided column cannot be passed in place: it is copied in order.
+        column = numpy.arange(9, dtype=numpy.float32).reshape(3, 3)[:, 1]
+        self.assertEqual(list(skyvane._c_array(column, ctypes.c_float)), [1.0, 4.0, 7.0])
+
+    def test_mismatched_lengths_raise_and_call_nothing(self):
+        slots = self.plot.points([[0.0, 0.0, 0.0]] * 2)
+        with self.assertRaises(ValueError):
+            self.plot.move(slots, [1.0, 2.0, 3.0])
+        with self.assertRaises(ValueError):
+            self.plot.points([1.0, 2.0])
+        self.plot.clear(slots)
+
+    def test_a_full_table_gives_no_slot_for_the_rest(self):
+        slots = self.plot.points([0.0] * (3 * (skyvane.CAPACITY + 2)))
+        self.assertEqual(list(slots[-2:]), [skyvane.NO_SLOT] * 2)
+        self.assertEqual(sorted(slots[:-2]), list(range(skyvane.CAPACITY)))
+        self.plot.clear(slots[:-2])
+
+
+class WithoutNumpy(unittest.TestCase):
+    def test_the_module_and_its_single_calls_work_when_numpy_cannot_be_imported(self):
+        script = (
+            "import sys; sys.modules['numpy'] = None\n"
+            "import skyvane\n"
+            f"with skyvane.Plot(320, 240, library={str(LIBRARY)!r}) as plot:\n"
+            "    point = plot.point(1.0, 2.0, 3.0).color(1.0, 0.0, 0.0).scale(2.0)\n"
+            "    slots = plot.points([[0.0, 0.0, 0.0], [1.0, 1.0, 1.0]])\n"
+            "    plot.move(slots, [4.0, 5.0, 6.0, 7.0, 8.0, 9.0])\n"
+            "    print(type(slots).__name__, point.slot, list(slots))\n")
+        with tempfile.TemporaryDirectory() as folder:
+            done = subprocess.run([sys.executable, "-c", script], cwd=folder, capture_output=True,
+                                  text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.splitlines()[-1], "array 0 [1, 2]")
+
+
 # Where the library's initial view looks, and that view's rightward axis.
 VIEW_CENTRE = (-182.2, 787.72, 817.17)
 VIEW_RIGHT = (0.2451, 0.0, -0.9695)
@@ -189,7 +275,7 @@ class Picture(InTemporaryDirectory):
 
     def setUp(self):
         super().setUp()
-        self.plot = skyvane.Plot(WIDTH, HEIGHT, library=LIBRARY, assets_dir=BUILD_DIR).start()
+        self.plot = skyvane.Plot(WIDTH, HEIGHT, library=LIBRARY).start()
         self.addCleanup(self.plot.stop)
         self.window = xwindow.find_window(os.getpid())
 
