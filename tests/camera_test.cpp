@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,66 @@ TEST(Projection, InfinitePerspectiveEntries) {
                 EXPECT_EQ(m[col][row], 0.0f) << col << "," << row;
             }
         }
+}
+
+// Spheres the F key must bring into view, and the window they are seen in.
+struct framing_case {
+    const char* name;
+    std::vector<glm::vec4> spheres; // centre and radius
+    float width;
+    float height;
+};
+
+class FrameBox : public ::testing::TestWithParam<framing_case> {};
+
+TEST_P(FrameBox, EverySphereFitsTheViewAndTheWidestFillsIt) {
+    const framing_case& c = GetParam();
+    reset_view(c.width, c.height);
+    frame_box_t box;
+    for (const glm::vec4& sphere : c.spheres)
+        add_sphere(box, glm::vec3(sphere), sphere.w);
+    frame_box(camera, box, projection_params);
+    EXPECT_EQ(camera.yaw, INITIAL_CAMERA_YAW);
+    EXPECT_EQ(camera.pitch, INITIAL_CAMERA_PITCH);
+
+    const glm::mat4 to_clip = projection_params.projection() * camera.view();
+    const glm::mat4 to_world = camera.inverse_view();
+    const glm::vec3 right(to_world[0]), up(to_world[1]);
+    float widest = 0.0f;
+    for (const glm::vec4& sphere : c.spheres) {
+        for (const glm::vec3 side : {right, -right, up, -up}) {
+            const glm::vec4 clip = to_clip * glm::vec4(glm::vec3(sphere) + sphere.w * side, 1.0f);
+            ASSERT_GT(clip.w, 0.0f) << "in front of the eye";
+            const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            EXPECT_LE(std::fabs(ndc.x), 1.0f + 1e-4f);
+            EXPECT_LE(std::fabs(ndc.y), 1.0f + 1e-4f);
+            widest = std::max({widest, std::fabs(ndc.x), std::fabs(ndc.y)});
+        }
+    }
+    EXPECT_GT(widest, 0.2f) << "the points are not lost in the distance";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, FrameBox,
+    ::testing::Values(
+        framing_case{"OnePoint", {{1000, -50, 3, 20}}, 800, 600},
+        framing_case{"UnitSphereOfPoints",
+                     {{1, 0, 0, 20}, {-1, 0, 0, 20}, {0, 1, 0, 20}, {0, -1, 0, 20}, {0, 0, 1, 20}},
+                     800,
+                     600},
+        framing_case{"FarApart", {{-5000, 0, 0, 20}, {5000, 200, 3000, 40}}, 800, 600},
+        framing_case{"TallWindow", {{-5000, 0, 0, 20}, {5000, 0, 0, 20}}, 300, 900}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameBox, AnEmptyBoxAndSpheresThatAreNotFiniteChangeNothing) {
+    reset_view(800, 600);
+    frame_box_t box;
+    add_sphere(box, glm::vec3(NAN, 0, 0), 20);
+    add_sphere(box, glm::vec3(0, INFINITY, 0), 20);
+    add_sphere(box, glm::vec3(0, 0, 0), NAN);
+    frame_box(camera, box, projection_params);
+    EXPECT_EQ(camera.offset, initial_camera().offset);
+    EXPECT_EQ(camera.distance, INITIAL_CAMERA_DISTANCE);
 }
 
 } // namespace

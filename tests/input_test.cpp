@@ -17,6 +17,7 @@ class Input : public ::testing::Test {
         panning = false;
         last_cursor_x = 0;
         last_cursor_y = 0;
+        frame_all_requested = false;
         start = camera;
     }
     orbit_camera_t start;
@@ -90,6 +91,33 @@ TEST_F(Input, AHeldButtonFromAnEarlierWindowAppliesTheStepToTheOrigin) {
     on_cursor_pos(nullptr, 0, 0);
     EXPECT_FLOAT_EQ(camera.yaw, start.yaw - 0.5f);
     EXPECT_FLOAT_EQ(camera.pitch, start.pitch - 0.2f);
+}
+
+TEST_F(Input, RReturnsToTheInitialViewAndFAsksForTheFrame) {
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    on_cursor_pos(nullptr, 40, -30);
+    on_scroll(nullptr, 0.0, 5.0);
+    on_key(nullptr, GLFW_KEY_R, 0, GLFW_RELEASE, 0);
+    on_key(nullptr, GLFW_KEY_F, 0, GLFW_RELEASE, 0);
+    EXPECT_NE(camera.yaw, start.yaw) << "a release does nothing";
+    EXPECT_FALSE(frame_all_requested);
+    on_key(nullptr, GLFW_KEY_R, 0, GLFW_PRESS, 0);
+    EXPECT_EQ(camera.yaw, start.yaw);
+    EXPECT_EQ(camera.pitch, start.pitch);
+    EXPECT_EQ(camera.offset, start.offset);
+    EXPECT_EQ(camera.distance, start.distance);
+    EXPECT_FALSE(frame_all_requested);
+    on_key(nullptr, GLFW_KEY_F, 0, GLFW_PRESS, 0);
+    EXPECT_TRUE(frame_all_requested);
+    EXPECT_EQ(camera.distance, start.distance) << "the frame moves the camera, not the key";
+}
+
+TEST_F(Input, OtherKeysChangeNothing) {
+    for (int key : {GLFW_KEY_A, GLFW_KEY_SPACE, GLFW_KEY_ESCAPE, GLFW_KEY_UNKNOWN})
+        on_key(nullptr, key, 0, GLFW_PRESS, 0);
+    EXPECT_FALSE(frame_all_requested);
+    EXPECT_EQ(camera.offset, start.offset);
+    EXPECT_EQ(camera.yaw, start.yaw);
 }
 
 } // namespace

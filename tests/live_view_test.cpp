@@ -366,6 +366,29 @@ TEST_F(LiveView, AButtonHeldWhenTheViewStopsIsNotHeldInTheNextView) {
     xdotool("mouseup 3 mouseup 2");
 }
 
+TEST_F(LiveView, FFramesPointsOutOfSightAndRReturnsToTheInitialView) {
+    // Behind the initial eye: out of sight until framed.
+    const glm::vec3 behind = orbit_centre() + glm::vec3(0, 5000, 5000);
+    place(behind, RED);
+    place(behind + glm::vec3(300, 0, 0), GREEN);
+    place(orbit_centre(), BLUE);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_blue));
+    ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " f"), 0);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const window_image_t image = grab();
+            return image.count(is_red) > 0 && image.count(is_green) > 0 && image.count(is_blue) > 0;
+        },
+        10.0));
+    ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " r"), 0);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const window_image_t image = grab();
+            return is_blue(image.at(400, 300)) && image.count(is_red) == 0;
+        },
+        10.0));
+}
+
 TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
     ASSERT_TRUE(x11_request_close(x11, window_id));
     ASSERT_TRUE(wait_until([&] { return x11_find_window(x11, "Skyvane") == 0; }, 10.0));

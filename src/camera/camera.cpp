@@ -1,5 +1,7 @@
 #include "camera/camera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 orbit_camera_t camera;
@@ -48,9 +50,36 @@ glm::mat4 projection_params_t::projection() const {
     return glm::infinitePerspective(glm::radians(fov), width / height, 0.1f);
 }
 
+orbit_camera_t initial_camera() {
+    orbit_camera_t initial(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
+    initial.yaw = INITIAL_CAMERA_YAW;
+    initial.pitch = INITIAL_CAMERA_PITCH;
+    return initial;
+}
+
 void reset_view(float width, float height) {
-    camera = orbit_camera_t(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
-    camera.yaw = INITIAL_CAMERA_YAW;
-    camera.pitch = INITIAL_CAMERA_PITCH;
+    camera = initial_camera();
     projection_params = projection_params_t(width, height, PROJECTION_FOV_DEGREES);
+}
+
+void add_sphere(frame_box_t& box, glm::vec3 centre, float radius) {
+    const glm::vec3 reach(std::fabs(radius));
+    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
+        !std::isfinite(centre.z))
+        return;
+    box.low = box.empty ? centre - reach : glm::min(box.low, centre - reach);
+    box.high = box.empty ? centre + reach : glm::max(box.high, centre + reach);
+    box.empty = false;
+}
+
+void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params) {
+    if (box.empty)
+        return;
+    const float half_fov = glm::radians(params.fov) / 2.0f;
+    const float aspect = params.height > 0.0f ? params.width / params.height : 1.0f;
+    // The horizontal half-angle is the narrower one in a window taller than wide.
+    const float narrower = std::min(half_fov, std::atan(std::tan(half_fov) * aspect));
+    const float radius = glm::length(box.high - box.low) / 2.0f;
+    camera.offset = -(box.low + box.high) / 2.0f;
+    camera.distance = radius / std::sin(narrower);
 }

@@ -51,5 +51,27 @@ inline glm::vec3 initial_camera_offset() {
                      static_cast<float>(-817.17));
 }
 
+// The camera every render thread starts from.
+orbit_camera_t initial_camera();
+
 // Puts camera and projection_params into their start-of-thread state.
 void reset_view(float width, float height);
+
+// The world radius of a point's sphere at scale 1.
+constexpr float POINT_RADIUS = 20.0f;
+
+// An axis-aligned box grown around spheres; empty until the first one.
+struct frame_box_t {
+    glm::vec3 low;
+    glm::vec3 high;
+    bool empty = true;
+};
+
+// Grows the box around a sphere; one with a position or radius that is not
+// finite is left out, so it cannot hide every other point.
+void add_sphere(frame_box_t& box, glm::vec3 centre, float radius);
+
+// Turns the camera to look at the box's centre from a distance at which the
+// box's bounding sphere fits the narrower side of the view; the angles are
+// kept. An empty box changes nothing.
+void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params);

@@ -6,6 +6,7 @@
 #include "camera/camera.h"
 #include "skyvane/assets.h"
 #include "skyvane/clock.h"
+#include "skyvane/input.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
 #include "skyvane/walk.h"
@@ -69,11 +70,22 @@ void load_body_when_needed() {
         note_failed_load(now);
 }
 
+// The F key's request, met with the points this frame walked; the new view
+// shows from the next frame on.
+void frame_walked_points() {
+    frame_box_t box;
+    for (const point_instance_t& point : frame_points)
+        add_sphere(box, point.position, POINT_RADIUS * point.scale);
+    frame_box(camera, box, projection_params);
+    frame_all_requested = false;
+}
+
 } // namespace
 
 void reset_frame_state() {
     point_body = body_t{};
     next_load_attempt = 0.0;
+    frame_all_requested = false;
     mesh_path.clear();
     missing_mesh_reported = false;
     mesh_unusable = false;
@@ -90,6 +102,8 @@ void render_frame() {
         lock_acquire_first(point_lock);
         walk_points(frame_points, now_seconds());
         lock_release(point_lock);
+        if (frame_all_requested)
+            frame_walked_points();
     }
     const frame_view_t view{camera.view(), projection_params.projection(),
                             glm::ivec2(projection_params.width, projection_params.height),

@@ -10,6 +10,7 @@ bool rotating = false;
 bool panning = false;
 double last_cursor_x = 0.0;
 double last_cursor_y = 0.0;
+bool frame_all_requested = false;
 
 void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
     projection_params.width = static_cast<float>(width);
@@ -38,4 +39,14 @@ void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*
 
 void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
     camera.zoom(static_cast<float>(yoffset));
+}
+
+void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
+    if (action != GLFW_PRESS)
+        return;
+    if (key == GLFW_KEY_R)
+        camera = initial_camera();
+    // The points are read under the lock, which only the frame takes.
+    if (key == GLFW_KEY_F)
+        frame_all_requested = true;
 }

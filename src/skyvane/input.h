@@ -9,8 +9,12 @@ extern bool rotating; // right button held
 extern bool panning;  // middle button held
 extern double last_cursor_x;
 extern double last_cursor_y;
+// Set by the F key: the next frame that walks the points frames them all.
+extern bool frame_all_requested;
 
 void on_framebuffer_size(GLFWwindow* window, int width, int height);
 void on_cursor_pos(GLFWwindow* window, double xpos, double ypos);
 void on_mouse_button(GLFWwindow* window, int button, int action, int mods);
 void on_scroll(GLFWwindow* window, double xoffset, double yoffset);
+// R returns to the initial view; F asks for every live point to be framed.
+void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);

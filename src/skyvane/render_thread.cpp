@@ -109,6 +109,7 @@ bool create_window() {
     // nowhere; in this window no button is held yet.
     rotating = false;
     panning = false;
+    glfwSetKeyCallback(window, on_key);
     on_cursor_pos(window, 0.0, 0.0);
     return true;
 }
