@@ -1,8 +1,10 @@
 // Skyvane's demo host: a swarm on a strange attractor, drawn live.
 #include "demo_options.h"
 #include "demo_scene.h"
-#include "demo_window.h"
 #include "skyvane.h"
+#if !defined(_WIN32)
+#include "demo_screenshot.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -26,18 +28,6 @@ void on_interrupt(int) {
     interrupted = true;
 }
 
-bool assets_present() {
-    bool present = true;
-    for (const char* name : {"vertex.glsl", "fragment.glsl", "mesh_vertex.glsl",
-                             "mesh_fragment.glsl", "Icosphere.obj"}) {
-        if (!std::filesystem::exists(name)) {
-            std::fprintf(stderr, "skyvane_demo: %s is not in the current directory\n", name);
-            present = false;
-        }
-    }
-    return present;
-}
-
 bool stop_library() {
     for (int attempt = 0; attempt < STOP_ATTEMPTS; ++attempt)
         if (stop())
@@ -45,10 +35,19 @@ bool stop_library() {
     return false;
 }
 
-enum class run_end_t { time_up, interrupted, window_closed, window_missing };
+// Waits while the render thread sets up; true once its window is drawn.
+bool window_opened() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(WINDOW_WAIT_SECONDS);
+    while (view_state() == SKYVANE_VIEW_OPENING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return view_state() == SKYVANE_VIEW_OPEN;
+}
+
+enum class run_end_t { time_up, interrupted, window_closed };
 
 // Steps the scene every tick until something ends the run.
-run_end_t run_scene(demo_scene_t& scene, demo_window_t* watch, double seconds) {
+run_end_t run_scene(demo_scene_t& scene, double seconds) {
     using clock = std::chrono::steady_clock;
     const clock::time_point begin = clock::now();
     const auto tick = std::chrono::duration_cast<clock::duration>(
@@ -60,12 +59,8 @@ run_end_t run_scene(demo_scene_t& scene, demo_window_t* watch, double seconds) {
             return run_end_t::interrupted;
         if (seconds > 0.0 && elapsed >= seconds)
             return run_end_t::time_up;
-        if (window_found(watch)) {
-            if (window_closed(watch))
-                return run_end_t::window_closed;
-        } else if (elapsed > WINDOW_WAIT_SECONDS) {
-            return run_end_t::window_missing;
-        }
+        if (view_state() != SKYVANE_VIEW_OPEN)
+            return run_end_t::window_closed;
         step_scene(scene);
         next += tick;
         // A host slower than the tick just runs behind; it never catches up
@@ -89,40 +84,30 @@ int main(int argc, char** argv) {
         std::fputs(DEMO_USAGE, stdout);
         return 0;
     }
-    if (!assets_present()) {
-        std::fprintf(stderr, "skyvane_demo: run it from the folder that holds the library's "
-                             "assets (make demo runs it in build/)\n");
-        return 1;
-    }
-    demo_window_t* watch = connect_window_watch();
-    if (watch == nullptr) {
-        std::fprintf(stderr, "skyvane_demo: no X display; run it through "
-                             "scripts/with-display.sh or with make demo\n");
-        return 1;
-    }
-
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     if (!start(WINDOW_WIDTH, WINDOW_HEIGHT)) {
-        disconnect_window_watch(watch);
         std::fprintf(stderr, "skyvane_demo: the library did not start\n");
+        return 1;
+    }
+    if (!window_opened()) {
+        // The library's own line above says why.
+        std::fprintf(stderr, "skyvane_demo: the Skyvane window did not open\n");
+        stop_library();
         return 1;
     }
     demo_scene_t scene = create_scene(options.points);
     if (options.screenshot.empty())
-        std::printf("Skyvane demo: right-drag orbits, middle-drag pans, the wheel zooms; close "
-                    "the window or press Ctrl-C to quit.\n");
+        std::printf("Skyvane demo: right-drag orbits, middle-drag pans, the wheel zooms, R "
+                    "returns to the first view, F frames every point; close the window or "
+                    "press Ctrl-C to quit.\n");
     std::fflush(stdout);
 
     int status = 0;
-    const run_end_t end = run_scene(scene, watch, options.seconds);
-    if (end == run_end_t::window_missing || (end == run_end_t::time_up && !window_found(watch))) {
-        std::fprintf(stderr, "skyvane_demo: the Skyvane window did not open\n");
-        status = 1;
-    }
+    [[maybe_unused]] const run_end_t end = run_scene(scene, options.seconds);
 #if !defined(_WIN32)
-    else if (!options.screenshot.empty()) {
-        if (save_window_png(watch, options.screenshot)) {
+    if (end == run_end_t::time_up && !options.screenshot.empty()) {
+        if (save_window_png(options.screenshot)) {
             std::printf("Screenshot: %s\n",
                         std::filesystem::absolute(options.screenshot).string().c_str());
         } else {
@@ -138,6 +123,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyvane_demo: the render thread did not end\n");
         status = 1;
     }
-    disconnect_window_watch(watch);
     return status;
 }

@@ -1,6 +1,5 @@
-/* The smallest Skyvane host: three points, a few moves, then stop.
- * Run it where vertex.glsl, fragment.glsl, mesh_vertex.glsl, mesh_fragment.glsl
- * and Icosphere.obj are. */
+/* The smallest Skyvane host: three points, a few moves, then stop. It runs
+ * from any folder: the library finds its files beside itself. */
 #if !defined(_WIN32)
 #define _POSIX_C_SOURCE 199309L
 #endif
@@ -31,6 +30,13 @@ int main(void) {
 
     if (!start(640, 480))
         return 1;
+    /* The view says when its window is drawn, or why it is not. */
+    while (view_state() == SKYVANE_VIEW_OPENING)
+        pause_ms(10);
+    if (view_state() != SKYVANE_VIEW_OPEN) {
+        stop();
+        return 1;
+    }
 
     red = create_point(cx - 200.0f, cy, cz);
     green = create_point(cx, cy, cz);

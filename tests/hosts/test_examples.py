@@ -43,11 +43,19 @@ class DemoOptions(unittest.TestCase):
         for option in ("--seconds", "--points", "--screenshot"):
             self.assertIn(option, done.stdout)
 
-    def test_outside_the_assets_folder_it_says_where_to_run(self):
+    def test_it_runs_from_any_folder(self):
         with tempfile.TemporaryDirectory() as folder:
-            done = run([str(DEMO), "--seconds", "1"], cwd=folder)
+            done = run([str(DEMO), "--seconds", "1", "--points", "100"], cwd=folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertNotIn("Failed", done.stdout)
+
+    def test_without_a_display_it_says_the_window_did_not_open(self):
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        done = subprocess.run([str(DEMO), "--seconds", "1"], cwd=BUILD_DIR, capture_output=True,
+                              text=True, timeout=60, env=environment)
         self.assertEqual(done.returncode, 1)
-        self.assertIn("vertex.glsl is not in the current directory", done.stderr)
+        self.assertIn("Failed to", done.stdout)
+        self.assertEqual(done.stderr, "skyvane_demo: the Skyvane window did not open\n")
 
 
 class DemoRuns(unittest.TestCase):
@@ -78,6 +86,15 @@ class DemoRuns(unittest.TestCase):
         out, err = demo.communicate(timeout=15)
         self.assertEqual(demo.returncode, 0, err)
         self.assertIn("right-drag orbits, middle-drag pans, the wheel zooms", out)
+
+    def test_the_galaxy_ends_when_its_window_is_closed(self):
+        galaxy = subprocess.Popen([sys.executable, str(GALAXY), "--points", "200", "--library",
+                                   str(LIBRARY)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True)
+        self.addCleanup(lambda: galaxy.poll() is None and galaxy.kill())
+        xwindow.close_window(xwindow.find_window(galaxy.pid))
+        out, err = galaxy.communicate(timeout=15)
+        self.assertEqual(galaxy.returncode, 0, err)
 
     def test_ctrl_c_stops_the_library_and_ends_the_demo(self):
         demo, _ = self.start_demo()
