@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks skyvane.dll's tables: it exports exactly the eight functions under
+# Checks skyvane.dll's tables: it exports exactly the public functions under
 # their plain names, and it imports only DLLs that Windows itself ships, so
 # no runtime DLL has to travel with it.
 # Usage: tests/windows/check-exports.sh OBJDUMP skyvane.dll
@@ -12,10 +12,11 @@ failures=0
 exported=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { inside = 1; next }
                 inside && /^[[:space:]]*$/ { inside = 0 }
                 inside { print $NF }' <<<"$tables" | sort)
-expected=$(printf '%s\n' clear_point create_point set_color set_lifetime set_scale start stop \
-    update_point)
+expected=$(printf '%s\n' clear_point clear_points create_point create_points set_color set_colors \
+    set_lifetime set_lifetimes set_scale set_scales start stop update_point update_points \
+    view_state | sort)
 if [ "$exported" != "$expected" ]; then
-    echo "FAILED: the export table differs from the eight functions:"
+    echo "FAILED: the export table differs from the public functions:"
     diff <(echo "$expected") <(echo "$exported") || true
     failures=$((failures + 1))
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Windows host under Wine in the current directory (which holds
-# skyvane.dll and the assets) and checks what it printed: its own lines in
-# order, the four GL lines of each run, and no failure line of the library.
+# Runs the Windows host under Wine in the current directory, which need not
+# hold the DLL nor the assets (both are beside the host), and checks what it
+# printed: its own lines in order, the four GL lines of each run, and no
+# failure line of the library.
 # Usage: tests/windows/check-host.sh HOST.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,8 +27,9 @@ elif [ "$status" -ne 0 ]; then
 fi
 
 expected='host: loaded skyvane.dll
+host: view_state() = stopped
 host: start(640, 480) = true
-host: window open
+host: view_state() = open
 host: create_point(0, 0, 0) = 0
 host: create_point(400, 0, 0) = 1
 host: create_point(0, 400, 0) = 2
@@ -40,13 +42,15 @@ host: create_point(-400, 0, 0) = 2
 host: clear_point(0)
 host: create_point(0, -400, 0) = 3
 host: stop() = true
-host: window closed
+host: view_state() = stopped
 host: start(640, 480) = true
-host: window open
-host: create_point(0, 0, 0) = 3
-host: create_point(200, 200, 200) = 4
+host: view_state() = open
+host: create_points(3) = 3: 3 4 5
+host: update_points, set_colors, set_scales, set_lifetimes(3)
+host: clear_points(2)
+host: create_point(0, 0, 0) = 6
 host: stop() = true
-host: window closed'
+host: view_state() = stopped'
 actual=$(grep '^host: ' "$output" || true)
 if [ "$actual" != "$expected" ]; then
     fail "the host's lines differ from the script:"

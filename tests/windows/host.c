@@ -21,10 +21,17 @@ struct skyvane_api {
     __typeof__(&set_color) set_color;
     __typeof__(&set_lifetime) set_lifetime;
     __typeof__(&set_scale) set_scale;
+    __typeof__(&create_points) create_points;
+    __typeof__(&update_points) update_points;
+    __typeof__(&set_colors) set_colors;
+    __typeof__(&set_scales) set_scales;
+    __typeof__(&set_lifetimes) set_lifetimes;
+    __typeof__(&clear_points) clear_points;
+    __typeof__(&view_state) view_state;
 };
 
-/* How long the host waits for the view's window to appear or go: the first
- * programs in a new Wine prefix start slowly. */
+/* How long the host waits for the view's window to open: the first programs
+ * in a new Wine prefix start slowly. */
 #define WINDOW_WAIT_MILLISECONDS 60000
 /* How long each step of the scene is left on screen. */
 #define SCENE_STEP_MILLISECONDS 300
@@ -60,33 +67,32 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->set_color = (__typeof__(api->set_color))resolve(library, "set_color");
     api->set_lifetime = (__typeof__(api->set_lifetime))resolve(library, "set_lifetime");
     api->set_scale = (__typeof__(api->set_scale))resolve(library, "set_scale");
+    api->create_points = (__typeof__(api->create_points))resolve(library, "create_points");
+    api->update_points = (__typeof__(api->update_points))resolve(library, "update_points");
+    api->set_colors = (__typeof__(api->set_colors))resolve(library, "set_colors");
+    api->set_scales = (__typeof__(api->set_scales))resolve(library, "set_scales");
+    api->set_lifetimes = (__typeof__(api->set_lifetimes))resolve(library, "set_lifetimes");
+    api->clear_points = (__typeof__(api->clear_points))resolve(library, "clear_points");
+    api->view_state = (__typeof__(api->view_state))resolve(library, "view_state");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
-           api->set_color && api->set_lifetime && api->set_scale;
+           api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
+           api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
+           api->clear_points && api->view_state;
 }
 
-/* Other programs on the desktop may show views of their own. FindWindowEx
- * compares titles without sending the windows a message: GetWindowText would
- * wait for the render thread, which pumps none while it sets up. */
-static int own_view_is_open(void) {
-    HWND window = NULL;
-    while ((window = FindWindowExA(NULL, window, NULL, "Skyvane")) != NULL) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId())
-            return 1;
-    }
-    return 0;
+static const char* state_name(int32_t state) {
+    static const char* const names[] = {"stopped", "opening", "open", "closed", "failed"};
+    return state >= 0 && state <= 4 ? names[state] : "unknown";
 }
 
-/* Waits until this process has a top-level window titled "Skyvane" (open
- * true) or has none (open false); says which it saw. */
-static void await_window(int open) {
+/* Waits while the render thread sets up, then says the view's state. */
+static void await_view(const struct skyvane_api* api) {
     DWORD waited = 0;
-    while (own_view_is_open() != open && waited < WINDOW_WAIT_MILLISECONDS) {
+    while (api->view_state() == SKYVANE_VIEW_OPENING && waited < WINDOW_WAIT_MILLISECONDS) {
         Sleep(20);
         waited += 20;
     }
-    say("window %s", own_view_is_open() ? "open" : "closed");
+    say("view_state() = %s", state_name(api->view_state()));
 }
 
 static uint64_t create(const struct skyvane_api* api, float x, float y, float z) {
@@ -97,7 +103,7 @@ static uint64_t create(const struct skyvane_api* api, float x, float y, float z)
 
 static void start_view(const struct skyvane_api* api) {
     say("start(640, 480) = %s", api->start(640, 480) ? "true" : "false");
-    await_window(1);
+    await_view(api);
 }
 
 static void stop_view(const struct skyvane_api* api) {
@@ -110,7 +116,7 @@ static void stop_view(const struct skyvane_api* api) {
     if (calls > 1)
         printf("(stop was called %d times)\n", calls);
     say("stop() = %s", stopped ? "true" : "false");
-    await_window(0);
+    say("view_state() = %s", state_name(api->view_state()));
 }
 
 static void first_run(const struct skyvane_api* api) {
@@ -142,10 +148,28 @@ static void first_run(const struct skyvane_api* api) {
     stop_view(api);
 }
 
+/* The same kind of scene through the array calls. */
 static void second_run(const struct skyvane_api* api) {
+    const float xyz[] = {0, 0, 0, 200, 200, 200, -200, 0, 0};
+    const float moved[] = {0, 0, 300, 200, 0, 200, -200, 300, 0};
+    const float rgb[] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const float scales[] = {1, 2, 3};
+    const float seconds[] = {-1, 0.25f, 5};
+    uint64_t slots[3];
     start_view(api);
+    const uint64_t created = api->create_points(xyz, 3, slots);
+    say("create_points(3) = %llu: %llu %llu %llu", (unsigned long long)created,
+        (unsigned long long)slots[0], (unsigned long long)slots[1], (unsigned long long)slots[2]);
+    Sleep(SCENE_STEP_MILLISECONDS);
+    api->update_points(slots, moved, 3);
+    api->set_colors(slots, rgb, 3);
+    api->set_scales(slots, scales, 3);
+    api->set_lifetimes(slots, seconds, 3);
+    say("update_points, set_colors, set_scales, set_lifetimes(3)");
+    Sleep(SCENE_STEP_MILLISECONDS);
+    api->clear_points(slots, 2);
+    say("clear_points(2)");
     create(api, 0, 0, 0);
-    create(api, 200, 200, 200);
     Sleep(SCENE_STEP_MILLISECONDS);
     stop_view(api);
 }
@@ -160,12 +184,7 @@ int main(void) {
     if (!load(library, &api))
         return 1;
     say("loaded skyvane.dll");
-    /* Wine registers a process's built-in window classes on the first call
-     * that needs the desktop window, which FindWindowEx makes once it has
-     * found a window. When that first call races the render thread's window
-     * set-up, the two threads can deadlock inside Wine; making it here,
-     * before the render thread exists, leaves nothing to race. */
-    GetDesktopWindow();
+    say("view_state() = %s", state_name(api.view_state()));
     first_run(&api);
     second_run(&api);
     return 0;
