@@ -100,12 +100,21 @@ test-windows: windows
 # one once with tiny counts, only to keep them building and running.
 .PHONY: bench-build bench bench-smoke
 
+# The Python host's benchmark needs numpy: the first of these interpreters
+# that has it (Debian's python3-numpy serves /usr/bin/python3).
+BENCH_PYTHON = $(firstword $(foreach p,python3 /usr/bin/python3,\
+	$(shell $(p) -c 'import numpy' 2>/dev/null && echo $(p))) python3)
+RANDOM_WALK = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/random_walk.py \
+	--library $(CURDIR)/build-bench/libskyvane.so
+
 bench-build:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target skyvane_bench
+	cmake --build build-bench -j $(JOBS) --target skyvane_bench skyvane
 
 bench: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench
+	$(RANDOM_WALK)
 
 bench-smoke: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench --smoke
+	$(RANDOM_WALK) --smoke

@@ -98,6 +98,8 @@ void bench_live(const config_t& config, table_t& table) {
             const double seconds = std::max(config.op_seconds, 2.5 * frame);
             for (const int threads : config.thread_counts)
                 bench_point_ops(seconds, table, slots, live, threads);
+            if (!slots.empty())
+                bench_array_calls(seconds, table, slots);
             // The create/clear pairs need one free slot per thread.
             const int most =
                 *std::max_element(config.thread_counts.begin(), config.thread_counts.end());

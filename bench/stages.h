@@ -22,6 +22,10 @@ void bench_point_ops(double seconds, table_t& table, const std::vector<uint64_t>
 // create_point with clear_point of what it created, which keeps the count.
 void bench_create_clear(double seconds, table_t& table, int32_t live, int threads);
 
+// update_points and set_colors over every given slot, one call after
+// another for `seconds`.
+void bench_array_calls(double seconds, table_t& table, const std::vector<uint64_t>& slots);
+
 // Frames while host threads stream update_point, and while one host thread
 // moves every point at 60 Hz.
 void bench_busy_host(const config_t& config, table_t& table, const std::vector<uint64_t>& slots);
