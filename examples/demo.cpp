@@ -35,13 +35,16 @@ bool stop_library() {
     return false;
 }
 
-// Waits while the render thread sets up; true once its window is drawn.
+// Waits while the render thread sets up; false when the set-up failed or
+// never ended. A window the user closed that early counts as opened: the run
+// then ends at once, as after any close.
 bool window_opened() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(WINDOW_WAIT_SECONDS);
     while (view_state() == SKYVANE_VIEW_OPENING && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return view_state() == SKYVANE_VIEW_OPEN;
+    const int32_t state = view_state();
+    return state == SKYVANE_VIEW_OPEN || state == SKYVANE_VIEW_CLOSED;
 }
 
 enum class run_end_t { time_up, interrupted, window_closed };

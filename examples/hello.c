@@ -30,10 +30,10 @@ int main(void) {
 
     if (!start(640, 480))
         return 1;
-    /* The view says when its window is drawn, or why it is not. */
+    /* The view says when its window is drawn, or that its set-up failed. */
     while (view_state() == SKYVANE_VIEW_OPENING)
         pause_ms(10);
-    if (view_state() != SKYVANE_VIEW_OPEN) {
+    if (view_state() == SKYVANE_VIEW_FAILED) {
         stop();
         return 1;
     }

@@ -239,9 +239,10 @@ class Plot:
         return self.state == ViewState.OPEN
 
     def start(self):
-        """Opens the window and waits until it is drawn; raises RuntimeError
+        """Opens the window and waits while it is set up; raises RuntimeError
         when another run is going on or the set-up fails (the library's own
-        line above says why)."""
+        line above says why). A window the user closes that early leaves the
+        plot running and not open, as one closed later does."""
         if self.running:
             raise RuntimeError("this plot is already running")
         if not self.library.start(self.width, self.height):
@@ -253,7 +254,7 @@ class Plot:
         while self.state == ViewState.OPENING and time.monotonic() < deadline:
             time.sleep(0.005)
         state = self.state
-        if state != ViewState.OPEN:
+        if state in (ViewState.OPENING, ViewState.FAILED):
             self.stop()
             raise RuntimeError(f"Skyvane's window did not open: the view is {state.name.lower()}")
         return self
