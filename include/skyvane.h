@@ -6,14 +6,15 @@
  * that takes a slot uses it modulo SKYVANE_CAPACITY, so any 64-bit value
  * names a slot.
  *
- * The library reads vertex.glsl, fragment.glsl and Icosphere.obj, each from
- * the first of these folders that holds it: the current directory, the
- * folder of the loaded library, and share/skyvane beside the library's lib
- * folder (an installed tree). A file found nowhere is named on standard
- * output with every folder looked in.
+ * The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl,
+ * mesh_fragment.glsl and Icosphere.obj, each from the first of these folders
+ * that holds it: the current directory, the folder of the loaded library, and
+ * share/skyvane beside the library's lib folder (an installed tree). A file
+ * found nowhere is named on standard output with every folder looked in.
  *
  * The initial view looks at (-182.2, 787.72, 817.17) from 2720 units away;
- * +Y points up on the screen. A point at scale 1 is a sphere of radius 20. */
+ * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
+ * (the shipped mesh's). */
 #ifndef SKYVANE_H
 #define SKYVANE_H
 

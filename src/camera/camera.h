@@ -57,9 +57,6 @@ orbit_camera_t initial_camera();
 // Puts camera and projection_params into their start-of-thread state.
 void reset_view(float width, float height);
 
-// The world radius of a point's sphere at scale 1.
-constexpr float POINT_RADIUS = 20.0f;
-
 // An axis-aligned box grown around spheres; empty until the first one.
 struct frame_box_t {
     glm::vec3 low;

@@ -75,7 +75,7 @@ void load_body_when_needed() {
 void frame_walked_points() {
     frame_box_t box;
     for (const point_instance_t& point : frame_points)
-        add_sphere(box, point.position, POINT_RADIUS * point.scale);
+        add_sphere(box, point.position, point_body.radius * point.scale);
     frame_box(camera, box, projection_params);
     frame_all_requested = false;
 }
