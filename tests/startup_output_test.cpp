@@ -96,8 +96,8 @@ TEST_F(StartupOutput, AMissingVertexShaderIsNamedWithEveryFolderLookedIn) {
         << out;
 }
 
-// Where the three files may be, seen from a host that runs from a folder of
-// its own: all three are found.
+// Where the library's files may be, seen from a host that runs from a folder of
+// its own: all of them are found.
 struct layout_t {
     const char* name;
     const char* library;
