@@ -1,16 +1,48 @@
 /* Skyvane: a live 3-D view of points for any host program.
  *
- * Call start() once, then create and change points from any thread; call
- * stop() before starting again. Point calls outside a run do nothing (the
- * first of them prints one line). Slots are plain integers: every function
- * that takes a slot uses it modulo SKYVANE_CAPACITY, so any 64-bit value
- * names a slot.
+ * A run goes from a start() that returned true to the stop() that returns
+ * true. During a run the library draws the live points in a window of its
+ * own on a render thread of its own; the host only calls these functions.
  *
- * The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl,
- * mesh_fragment.glsl and Icosphere.obj, each from the first of these folders
- * that holds it: the current directory, the folder of the loaded library, and
- * share/skyvane beside the library's lib folder (an installed tree). A file
- * found nowhere is named on standard output with every folder looked in.
+ * Threads. The point functions (create_point to set_scale, and the array
+ * calls) may be called from any thread, also from several at the same time.
+ * start and stop may be called from any thread, but never two of them at
+ * the same time. A point call made while another thread runs start or stop
+ * is safe: it acts or does nothing as the run has begun or ended. view_state
+ * may be called from any thread at any time. A point call never waits for a
+ * frame to be drawn.
+ *
+ * Outside a run (before the first start, after a stop that returned true)
+ * every point function does nothing: create_point returns SKYVANE_NO_SLOT,
+ * create_points gives every slot SKYVANE_NO_SLOT and returns 0, and the
+ * others change no point. The first such call prints one line; the next
+ * ones print nothing until the next start.
+ *
+ * Slots. There are SKYVANE_CAPACITY slots. Every function that takes a slot
+ * uses it modulo SKYVANE_CAPACITY, so any 64-bit value names a slot and no
+ * function rejects one. Calls on a cleared slot change nothing that is
+ * drawn. A cleared slot may be handed to a later create_point, and from then
+ * on the old slot number names the new point: a host that keeps slot numbers
+ * after clear_point must stop using them. start frees every slot.
+ *
+ * The window. When the user closes it the view ends (view_state says
+ * SKYVANE_VIEW_CLOSED), but the run goes on until stop: start is refused,
+ * point calls still change the table (nothing is shown), and stop returns
+ * true at once.
+ *
+ * Messages. Every message, including the OpenGL details printed each time
+ * the window opens and any report of the OpenGL driver, goes to standard
+ * output; nothing is written to standard error.
+ *
+ * Files. The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl and
+ * mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
+ * the first point is drawn. Each is taken from the first of these folders
+ * that holds it: the current directory, the folder of the loaded library,
+ * and share/skyvane beside the library's lib folder (bin for the DLL) in an
+ * installed tree. A file found nowhere is named on standard output with
+ * every folder looked in. A missing shader fails the set-up; while
+ * Icosphere.obj is missing no point is drawn, and it is looked for again
+ * every second while points are live.
  *
  * The initial view looks at (-182.2, 787.72, 817.17) from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
@@ -51,39 +83,68 @@
 extern "C" {
 #endif
 
-/* Opens the window (width x height pixels) on a new render thread; false if
- * the library is already running or the thread could not be created. */
+/* Begins a run: frees every slot and starts the render thread, which opens a
+ * width x height window titled "Skyvane". Returns as soon as the thread
+ * exists, before the window does: view_state says SKYVANE_VIEW_OPENING
+ * until the set-up is done and frames are drawn (SKYVANE_VIEW_OPEN), or
+ * the set-up fails (SKYVANE_VIEW_FAILED, after a printed line saying why: no
+ * display, a size below 1, a missing or broken shader); a failed run still
+ * needs stop. Returns false if a run is going on (nothing changes; call stop
+ * first), or if the clock's rate cannot be read or the thread cannot be
+ * created (a line says which; no run begins).
+ *
+ * The thread that called start may end the process at any moment, also
+ * while the window is still opening: its exit stops the render thread
+ * first. A host that ends the process from another thread calls stop
+ * before. */
 SKYVANE_API bool start(int32_t width, int32_t height);
 
-/* Asks the render thread to end and waits up to 500 ms; true once it ended. */
+/* Asks the render thread to end and waits for it up to 500 ms. Returns true
+ * once it has ended and the window is gone: the run is over and start may be
+ * called again. Returns false if the thread is still busy (a frame over tens
+ * of thousands of points can outlast the wait): the run goes on, point calls
+ * work as before, and the host should call stop again until it returns true.
+ * Outside a run it returns true and changes nothing. */
 SKYVANE_API bool stop(void);
 
-/* Places a new point at (x, y, z) with a random colour and scale 1 and
- * returns its slot, or SKYVANE_NO_SLOT when the table is full or the library
- * is not running. */
+/* Places a new, opaque point at (x, y, z) with a random colour and scale 1
+ * that never fades, and returns its slot: the next free one in ascending
+ * order from where the last search stopped, wrapping at the end. Returns
+ * SKYVANE_NO_SLOT when every slot holds a live point (a line is printed) or
+ * outside a run. */
 SKYVANE_API uint64_t create_point(float x, float y, float z);
 
-/* Moves a point: it glides from where it was last drawn to (x, y, z) in
- * 0.05 s, and its fade starts again from opaque. */
+/* Moves a point: it glides in a straight line from where it was last drawn
+ * to (x, y, z) over 0.05 s, and its fade starts again from opaque. A point
+ * given a position that is not finite is not drawn until it is moved to a
+ * finite one, and that move goes straight there. */
 SKYVANE_API void update_point(uint64_t slot, float x, float y, float z);
 
-/* Removes a point; its slot may be handed out again. */
+/* Removes a point from the next frame on; its slot may be handed to a later
+ * create_point (see Slots above). */
 SKYVANE_API void clear_point(uint64_t slot);
 
 /* Sets red, green and blue (unclamped); the fade's alpha is kept. */
 SKYVANE_API void set_color(uint64_t slot, float r, float g, float b);
 
 /* Fades the point out linearly over the given seconds, counted from now;
- * +infinity or a negative value never fades. */
+ * 0 hides it from the next frame, +infinity or a negative value never fades.
+ * A faded point stays live until it is cleared; a move brings it back.
+ * This also restarts the glide: a point that has been moved jumps back to
+ * where its last glide began and glides to its place again over 0.05 s.
+ * Give the lifetime right after create_point, or before a move, to avoid
+ * that. */
 SKYVANE_API void set_lifetime(uint64_t slot, float seconds);
 
 /* Sets the point's size factor (1 is the default). */
 SKYVANE_API void set_scale(uint64_t slot, float scale);
 
-/* The array calls: element i means what the single call means for it.
- * xyz and rgb hold three floats per element, one after another. Each takes
- * the lock once per few thousand elements, so the render thread may draw a
- * frame between the chunks of a large array. A null pointer does nothing. */
+/* The array calls: element i means what the single call means for it, with
+ * the same rules for threads, runs and slots. xyz and rgb hold three floats
+ * per element, one after another (a C array of {x, y, z} records). Each call
+ * takes the lock once per 4096 elements, so a frame drawn during a large
+ * array may show the first part of it applied. A null pointer does nothing
+ * (create_points then returns 0 and writes no slot). */
 
 /* Creates count points; slots[i] gets the slot of the point at xyz[3i..3i+2].
  * Returns how many were created: once the table is full, the remaining slots
@@ -95,7 +156,11 @@ SKYVANE_API void set_scales(const uint64_t* slots, const float* scales, uint64_t
 SKYVANE_API void set_lifetimes(const uint64_t* slots, const float* seconds, uint64_t count);
 SKYVANE_API void clear_points(const uint64_t* slots, uint64_t count);
 
-/* One of the SKYVANE_VIEW_ values; any thread may call it at any time. */
+/* One of the SKYVANE_VIEW_ values; any thread may call it at any time. A host
+ * waits while it is SKYVANE_VIEW_OPENING, gives up on SKYVANE_VIEW_FAILED,
+ * and ends its run (with stop) once it is no longer SKYVANE_VIEW_OPEN; the
+ * user may close the window even during the set-up. A stop that returns
+ * false leaves the state as it was. */
 SKYVANE_API int32_t view_state(void);
 
 #ifdef __cplusplus
