@@ -7,6 +7,7 @@
 #include "skyvane/points.h"
 #include "support/assets.h"
 #include "support/live_view.h"
+#include "support/point_table.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,13 +31,6 @@ namespace {
 constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
 const glm::vec2 WINDOW_CENTRE(400, 300);
-
-point_t read_slot(uint64_t slot) {
-    lock_acquire(point_lock);
-    const point_t point = point_table[slot_index(slot)];
-    lock_release(point_lock);
-    return point;
-}
 
 bool all_nan(glm::vec3 v) {
     return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
@@ -168,29 +163,39 @@ const bad_value_t BAD_VALUES[] = {
      [](const point_t& p) { return p.lifetime == double(std::numeric_limits<float>::max()); }},
 };
 
-// The point with the bad value comes first in the table, so every frame
-// meets it before the good point that is then checked on screen.
-class BadValues : public LiveView, public ::testing::WithParamInterface<bad_value_t> {};
+// Storing needs no render thread.
+class BadValues : public PointTable, public ::testing::WithParamInterface<bad_value_t> {};
 
-TEST_P(BadValues, AreStoredAsGivenAndLaterPointsStillDraw) {
-    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
-    const uint64_t bad = GetParam().apply(beside);
-    EXPECT_TRUE(GetParam().stored(read_slot(bad)));
-    ASSERT_TRUE(wait_until(points_drawn, 20.0));
-
-    const uint64_t good = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    EXPECT_GT(good, bad);
-    set_color(good, 1, 0, 0);
-    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-
-    // Frames have passed over the bad value without changing it.
-    const point_t after = read_slot(bad);
-    EXPECT_FALSE(after.free);
-    EXPECT_TRUE(GetParam().stored(after));
+TEST_P(BadValues, AreStoredAsGiven) {
+    EXPECT_TRUE(GetParam().stored(at(GetParam().apply(glm::vec3(0)))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadValues, ::testing::ValuesIn(BAD_VALUES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The points with bad values come first in the table, so every frame meets
+// them before the good point that is then checked on screen.
+class BadValuesOnScreen : public LiveView {};
+
+TEST_F(BadValuesOnScreen, LeaveLaterPointsDrawnAndAreKeptAsGiven) {
+    const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
+    std::vector<uint64_t> bad;
+    for (const bad_value_t& value : BAD_VALUES)
+        bad.push_back(value.apply(beside));
+    ASSERT_TRUE(wait_until(points_drawn, 20.0));
+
+    const uint64_t good = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
+    EXPECT_GT(good, bad.back());
+    set_color(good, 1, 0, 0);
+    EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+
+    // Frames have passed over the bad values without changing them.
+    for (size_t i = 0; i < bad.size(); ++i) {
+        const point_t after = read_slot(bad[i]);
+        EXPECT_FALSE(after.free) << BAD_VALUES[i].name;
+        EXPECT_TRUE(BAD_VALUES[i].stored(after)) << BAD_VALUES[i].name;
+    }
+}
 
 // A point spoiled by a value that is not finite, then given finite values
 // again: it must show them.

@@ -2,6 +2,7 @@
 #include "skyvane/clock.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
+#include "support/point_table.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,7 @@ TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
     EXPECT_FALSE(again);
     EXPECT_TRUE(running);
     EXPECT_EQ(render_thread, first_thread);
-    lock_acquire(point_lock);
-    EXPECT_FALSE(point_table[slot].free);
-    lock_release(point_lock);
+    EXPECT_FALSE(read_slot(slot).free);
     EXPECT_TRUE(stop_eventually());
 }
 
@@ -51,10 +50,7 @@ TEST(Lifecycle, RestartFreesEverySlotAndNumberingContinues) {
     ASSERT_TRUE(stop_eventually());
     EXPECT_FALSE(running);
     ASSERT_TRUE(start(320, 240));
-    lock_acquire(point_lock);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(point_table[i].free);
-    lock_release(point_lock);
+    EXPECT_TRUE(live_slots().empty());
     EXPECT_EQ(create_point(0, 0, 0), 4u); // the cursor stood on the last slot handed out
     EXPECT_EQ(create_point(0, 0, 0), 5u);
     EXPECT_TRUE(stop_eventually());

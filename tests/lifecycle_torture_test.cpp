@@ -8,6 +8,7 @@
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
+#include "support/point_table.h"
 #include "support/private_display.h"
 #include "support/x11_window.h"
 
@@ -263,13 +264,7 @@ TEST_F(WindowClosedMidRun, HostThreadsGoOnAndStopEndsTheRun) {
     // The render thread has ended, but the run is on until stop.
     EXPECT_TRUE(running);
     EXPECT_FALSE(start(640, 480));
-    std::set<uint64_t> live;
-    lock_acquire(point_lock);
-    for (int32_t i = 0; i < POINT_CAPACITY; ++i)
-        if (!point_table[i].free)
-            live.insert(uint64_t(i));
-    lock_release(point_lock);
-    EXPECT_EQ(live, ledger);
+    EXPECT_EQ(live_slots(), ledger);
     EXPECT_TRUE(stop());
     EXPECT_FALSE(running);
 

@@ -5,6 +5,7 @@
 #include "skyvane/frame.h"
 #include "skyvane/points.h"
 #include "support/live_view.h"
+#include "support/point_table.h"
 
 #include <atomic>
 #include <chrono>
@@ -90,9 +91,7 @@ TEST_F(LiveView, AnExpiredPointStaysLiveAndAMoveMakesItOpaqueAgain) {
     const uint64_t slot = place(orbit_centre(), RED);
     set_lifetime(slot, 0.5f);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
-    lock_acquire(point_lock);
-    EXPECT_FALSE(point_table[slot].free);
-    lock_release(point_lock);
+    EXPECT_FALSE(read_slot(slot).free);
     set_lifetime(slot, 10.0f);
     update_point(slot, orbit_centre().x, orbit_centre().y, orbit_centre().z);
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));

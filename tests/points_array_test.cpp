@@ -1,6 +1,7 @@
 #include "skyvane.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
+#include "support/point_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,8 @@
 
 namespace {
 
-// The table as start leaves it, without a render thread racing the checks.
-class PointArrays : public ::testing::Test {
+class PointArrays : public PointTable {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(counter_frequency_read(counter_frequency));
-        open_point_table();
-        slot_cursor = 0;
-    }
-    static point_t& at(uint64_t slot) { return point_table[slot_index(slot)]; }
-
     // Positions (i, 2i, 3i) for i below count.
     static std::vector<float> positions(uint64_t count) {
         std::vector<float> xyz;

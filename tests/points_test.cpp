@@ -2,6 +2,7 @@
 #include "skyvane/animate.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
+#include "support/point_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 #include <thread>
 
 namespace {
-
-// The table as start leaves it, without a render thread racing the checks.
-class PointTable : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(counter_frequency_read(counter_frequency));
-        open_point_table();
-        slot_cursor = 0;
-    }
-    static point_t& at(uint64_t slot) { return point_table[slot_index(slot)]; }
-};
 
 TEST_F(PointTable, NumbersSlotsFromTheCursorUpward) {
     EXPECT_EQ(create_point(0, 0, 0), 0u);

@@ -1,6 +1,7 @@
 #include "demo_scene.h"
 #include "skyvane.h"
 #include "skyvane/points.h"
+#include "support/point_table.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,6 @@ class DemoScene : public ::testing::Test {
     void TearDown() override {
         while (!stop()) {
         }
-    }
-
-    static int live_slots() {
-        lock_acquire(point_lock);
-        int live = 0;
-        for (const point_t& point : point_table)
-            live += point.free ? 0 : 1;
-        lock_release(point_lock);
-        return live;
-    }
-
-    static point_t slot_copy(uint64_t slot) {
-        lock_acquire(point_lock);
-        const point_t copy = point_table[slot_index(slot)];
-        lock_release(point_lock);
-        return copy;
     }
 
     static std::vector<uint64_t> held_slots(const demo_scene_t& scene) {
@@ -63,13 +48,11 @@ TEST_F(DemoScene, EveryPointItHoldsIsLiveAndNoOtherOverALongRun) {
     const std::vector<uint64_t> slots = held_slots(scene);
     EXPECT_EQ(slots.size(), scene_point_bound(scene));
     EXPECT_EQ(std::set<uint64_t>(slots.begin(), slots.end()).size(), slots.size());
-    for (uint64_t slot : slots)
-        EXPECT_FALSE(slot_copy(slot).free) << slot;
     // Rebirths and trails clear exactly what they replace.
-    EXPECT_EQ(live_slots(), static_cast<int>(slots.size()));
+    EXPECT_EQ(live_slots(), std::set<uint64_t>(slots.begin(), slots.end()));
 
     clear_scene(scene);
-    EXPECT_EQ(live_slots(), 0);
+    EXPECT_TRUE(live_slots().empty());
 }
 
 TEST_F(DemoScene, SlowPointsAreBlueAndFastOnesRed) {
@@ -82,8 +65,8 @@ TEST_F(DemoScene, SlowPointsAreBlueAndFastOnesRed) {
     });
     const size_t tenth = swarm.size() / 10;
     for (size_t i = 0; i < tenth; ++i) {
-        const glm::vec3 slow = slot_copy(swarm[i].slot).color;
-        const glm::vec3 fast = slot_copy(swarm[swarm.size() - 1 - i].slot).color;
+        const glm::vec3 slow = read_slot(swarm[i].slot).color;
+        const glm::vec3 fast = read_slot(swarm[swarm.size() - 1 - i].slot).color;
         EXPECT_GT(slow.b, slow.r) << "slow point " << i;
         EXPECT_GT(fast.r, fast.b) << "fast point " << i;
     }
@@ -95,10 +78,10 @@ TEST_F(DemoScene, RebornPointsGrowInAndTrailsFadeOut) {
         step_scene(scene);
     float full_scale = 0.0f;
     for (const swarm_point_t& point : scene.swarm)
-        full_scale = std::max(full_scale, slot_copy(point.slot).scale);
+        full_scale = std::max(full_scale, read_slot(point.slot).scale);
     int young = 0;
     for (const swarm_point_t& point : scene.swarm) {
-        const point_t slot = slot_copy(point.slot);
+        const point_t slot = read_slot(point.slot);
         EXPECT_TRUE(std::isinf(slot.lifetime));
         if (point.age < 1.0) {
             ++young;
@@ -110,13 +93,13 @@ TEST_F(DemoScene, RebornPointsGrowInAndTrailsFadeOut) {
     EXPECT_GT(young, 0);
 
     for (const comet_t& comet : scene.comets) {
-        EXPECT_TRUE(std::isinf(slot_copy(comet.slot).lifetime));
+        EXPECT_TRUE(std::isinf(read_slot(comet.slot).lifetime));
         for (uint64_t slot : comet.trail) {
             ASSERT_NE(slot, SKYVANE_NO_SLOT);
-            const point_t trail = slot_copy(slot);
+            const point_t trail = read_slot(slot);
             EXPECT_GT(trail.lifetime, 0.0);
             EXPECT_TRUE(std::isfinite(trail.lifetime));
-            EXPECT_LT(trail.scale, slot_copy(comet.slot).scale);
+            EXPECT_LT(trail.scale, read_slot(comet.slot).scale);
         }
     }
 }

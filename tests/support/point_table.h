@@ -1,0 +1,40 @@
+// The point table as the tests read it: under the lock when a render thread
+// may be running, and as start leaves it when none is.
+#pragma once
+
+#include "skyvane/clock.h"
+#include "skyvane/points.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// A copy of one slot, taken under the lock.
+inline point_t read_slot(uint64_t slot) {
+    lock_acquire(point_lock);
+    const point_t point = point_table[slot_index(slot)];
+    lock_release(point_lock);
+    return point;
+}
+
+// The numbers of the slots that hold live points, read under the lock.
+inline std::set<uint64_t> live_slots() {
+    std::set<uint64_t> live;
+    lock_acquire(point_lock);
+    for (int32_t i = 0; i < POINT_CAPACITY; ++i)
+        if (!point_table[i].free)
+            live.insert(static_cast<uint64_t>(i));
+    lock_release(point_lock);
+    return live;
+}
+
+// The table as start leaves it, without a render thread racing the checks.
+class PointTable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(counter_frequency_read(counter_frequency));
+        open_point_table();
+        slot_cursor = 0;
+    }
+    static point_t& at(uint64_t slot) { return point_table[slot_index(slot)]; }
+};
