@@ -5,6 +5,7 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
+#include "support/output.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,7 @@ class Bodies : public GlContext {
 
     // load_body's result, with what it printed.
     std::string load(body_t& body, const std::string& path) {
-        ::testing::internal::CaptureStdout();
-        loaded = load_body(body, path.c_str());
-        fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
+        return printed_by([&] { loaded = load_body(body, path.c_str()); });
     }
 
     temp_dir_t dir;

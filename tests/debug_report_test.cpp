@@ -1,4 +1,5 @@
 #include "skyvane/debug_report.h"
+#include "support/output.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,7 @@
 namespace {
 
 std::string report(GLenum source, GLenum type, GLuint id, GLenum severity, const char* text) {
-    ::testing::internal::CaptureStdout();
-    gl_debug_report(source, type, id, severity, -1, text, nullptr);
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
+    return printed_by([&] { gl_debug_report(source, type, id, severity, -1, text, nullptr); });
 }
 
 struct name_case {

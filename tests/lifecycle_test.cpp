@@ -2,6 +2,7 @@
 #include "skyvane/clock.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
+#include "support/output.h"
 #include "support/point_table.h"
 #include "support/run.h"
 
@@ -13,13 +14,6 @@
 #include <thread>
 
 namespace {
-
-std::string captured(const std::function<void()>& action) {
-    ::testing::internal::CaptureStdout();
-    action();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
 
 TEST(Lifecycle, FirstPointsOfTheProcessAreNumberedFromZero) {
     ASSERT_TRUE(start(320, 240));
@@ -34,7 +28,7 @@ TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
     const uint64_t slot = create_point(1, 2, 3);
     thread_t* first_thread = render_thread;
     bool again = true;
-    EXPECT_EQ(captured([&] { again = start(320, 240); }),
+    EXPECT_EQ(printed_by([&] { again = start(320, 240); }),
               "Already running! Call stop before calling start again\n");
     EXPECT_FALSE(again);
     EXPECT_TRUE(running);
@@ -66,7 +60,7 @@ TEST(Lifecycle, StopEndsTheThreadAndResetsTheRun) {
 }
 
 TEST(Lifecycle, StopWithoutStartLeavesTheLibraryIdle) {
-    std::string printed = captured([] { EXPECT_TRUE(stop()); });
+    std::string printed = printed_by([] { EXPECT_TRUE(stop()); });
     EXPECT_EQ(printed, "");
     EXPECT_FALSE(running);
     ASSERT_TRUE(start(320, 240));
@@ -104,17 +98,17 @@ TEST(Lifecycle, PointCallsOutsideARunDoNothingAndSaySoOnce) {
     };
 
     const point_t loaded = point_table[5];
-    EXPECT_EQ(captured(calls), refused);
-    EXPECT_EQ(captured(calls), "");
+    EXPECT_EQ(printed_by(calls), refused);
+    EXPECT_EQ(printed_by(calls), "");
     EXPECT_TRUE(unchanged(loaded));
 
     ASSERT_TRUE(start(320, 240));
-    EXPECT_EQ(captured([] { EXPECT_EQ(create_point(0, 0, 0), 0u); }), "");
+    EXPECT_EQ(printed_by([] { EXPECT_EQ(create_point(0, 0, 0), 0u); }), "");
     ASSERT_TRUE(stop_eventually());
 
     const point_t stopped = point_table[5];
-    EXPECT_EQ(captured(calls), refused);
-    EXPECT_EQ(captured(calls), "");
+    EXPECT_EQ(printed_by(calls), refused);
+    EXPECT_EQ(printed_by(calls), "");
     EXPECT_TRUE(unchanged(stopped));
 }
 

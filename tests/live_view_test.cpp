@@ -5,6 +5,7 @@
 #include "skyvane/frame.h"
 #include "skyvane/points.h"
 #include "support/live_view.h"
+#include "support/output.h"
 #include "support/point_table.h"
 
 #include <atomic>
@@ -392,10 +393,8 @@ TEST_F(LiveView, AWindowClosedByTheUserEndsTheViewUntilStop) {
     ASSERT_TRUE(x11_request_close(x11, window_id));
     ASSERT_TRUE(wait_until([&] { return x11_find_window(x11, "Skyvane") == 0; }, 10.0));
     EXPECT_TRUE(wait_until([] { return view_state() == SKYVANE_VIEW_CLOSED; }, 10.0));
-    ::testing::internal::CaptureStdout();
-    const bool restarted = start(800, 600);
-    fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    bool restarted = true;
+    EXPECT_EQ(printed_by([&] { restarted = start(800, 600); }),
               "Already running! Call stop before calling start again\n");
     EXPECT_FALSE(restarted);
     EXPECT_TRUE(stop()); // the thread has ended: no wait

@@ -1,6 +1,7 @@
 #include "skyvane.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
+#include "support/output.h"
 #include "support/point_table.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,9 @@ TEST_F(PointArrays, AFullTableGivesTheRestNoSlotAndPrintsOneLine) {
         point_table[i].free = false;
     const std::vector<float> xyz = positions(5);
     std::vector<uint64_t> slots(5, 0);
-    ::testing::internal::CaptureStdout();
-    const uint64_t created = create_points(xyz.data(), 5, slots.data());
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    uint64_t created = 0;
+    const std::string printed =
+        printed_by([&] { created = create_points(xyz.data(), 5, slots.data()); });
     EXPECT_EQ(created, 2u);
     EXPECT_EQ(slots, (std::vector<uint64_t>{POINT_CAPACITY - 2, POINT_CAPACITY - 1, SKYVANE_NO_SLOT,
                                             SKYVANE_NO_SLOT, SKYVANE_NO_SLOT}));
@@ -104,10 +105,10 @@ TEST_F(PointArrays, OutsideARunNothingIsCreatedAndEverySlotSaysSo) {
     close_point_table();
     const std::vector<float> xyz = positions(3);
     std::vector<uint64_t> slots(3, 0);
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(create_points(xyz.data(), 3, slots.data()), 0u);
-    update_points(slots.data(), xyz.data(), 3);
-    ::testing::internal::GetCapturedStdout();
+    printed_by([&] {
+        EXPECT_EQ(create_points(xyz.data(), 3, slots.data()), 0u);
+        update_points(slots.data(), xyz.data(), 3);
+    });
     EXPECT_EQ(slots, std::vector<uint64_t>(3, SKYVANE_NO_SLOT));
     EXPECT_TRUE(point_table[0].free);
 }

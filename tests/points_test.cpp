@@ -2,6 +2,7 @@
 #include "skyvane/animate.h"
 #include "skyvane/clock.h"
 #include "skyvane/points.h"
+#include "support/output.h"
 #include "support/point_table.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,8 @@ TEST_F(PointTable, FullTablePrintsOneLineAndReturnsNoSlot) {
     for (point_t& point : point_table)
         point.free = false;
     const point_t before = point_table[123];
-    ::testing::internal::CaptureStdout();
-    const uint64_t slot = create_point(1, 2, 3);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    uint64_t slot = 0;
+    const std::string printed = printed_by([&] { slot = create_point(1, 2, 3); });
     EXPECT_EQ(slot, SKYVANE_NO_SLOT);
     EXPECT_EQ(printed, "Point table is full: all 56987 slots hold live points.\n");
     EXPECT_EQ(std::memcmp(&before, &point_table[123], sizeof before), 0);

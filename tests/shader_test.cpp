@@ -1,6 +1,7 @@
 #include "shader/shader.h"
 
 #include "gl_context.h"
+#include "support/output.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,8 @@ class Shaders : public GlContext {
   protected:
     // Links the two files and returns what was printed meanwhile.
     std::string link(GLuint& program, const std::string& vertex, const std::string& fragment) {
-        ::testing::internal::CaptureStdout();
-        linked = link_program(program, vertex.c_str(), fragment.c_str());
-        fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
+        return printed_by(
+            [&] { linked = link_program(program, vertex.c_str(), fragment.c_str()); });
     }
 
     // The log line of a compile or link report, without its "Error msg: "

@@ -2,6 +2,7 @@
 
 #include "gl_context.h"
 #include "shader/shader.h"
+#include "support/output.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -124,11 +125,11 @@ TEST_F(Uniforms, FalseArrivesAsZero) {
 TEST_F(Uniforms, NameTheProgramLacksChangesNothing) {
     for (const uniform_case& c : uniform_cases())
         set_uniform(program, c.name, c.value);
-    ::testing::internal::CaptureStdout();
-    set_uniform(program, "color", glm::vec4(0.5f));
-    set_uniform(program, "missing", int32_t{3});
-    fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(printed_by([&] {
+                  set_uniform(program, "color", glm::vec4(0.5f));
+                  set_uniform(program, "missing", int32_t{3});
+              }),
+              "");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     for (const uniform_case& c : uniform_cases()) {
         if (!c.floats.empty())

@@ -4,6 +4,7 @@
 #include "skyvane.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
+#include "support/output.h"
 #include "support/private_display.h"
 #include "support/x11_window.h"
 
@@ -36,14 +37,19 @@ class WindowSizes : public ::testing::TestWithParam<window_size_case_t> {
 
 TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     const window_size_case_t& size = GetParam();
-    ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(start(size.width, size.height));
-    create_point(0, 0, 0);
+    bool started = false;
     bool ended = false;
-    const bool settled =
-        wait_until([&] { return (ended = thread_wait(render_thread, 0)) || points_drawn(); }, 60.0);
-    ASSERT_TRUE(stop_eventually());
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    bool settled = false;
+    bool stopped = false;
+    const std::string printed = printed_by([&] {
+        started = start(size.width, size.height);
+        create_point(0, 0, 0);
+        settled = wait_until(
+            [&] { return (ended = thread_wait(render_thread, 0)) || points_drawn(); }, 60.0);
+        stopped = stop_eventually();
+    });
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(stopped);
     ASSERT_TRUE(settled) << printed;
     if (size.fails) {
         EXPECT_TRUE(ended);
