@@ -5,9 +5,9 @@
 #include "skyvane.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
-#include "support/assets.h"
 #include "support/live_view.h"
 #include "support/point_table.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -486,24 +486,15 @@ class CapturedOutput {
 class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("skyvane-bad-asset-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        copy_assets(dir, true);
+        dir.enter_with_assets(true);
         const bad_asset_t& bad = GetParam();
         if (bad.contents == nullptr)
-            fs::remove(dir / bad.file);
+            fs::remove(dir.path / bad.file);
         else
-            std::ofstream(dir / bad.file, std::ios::binary) << bad.contents();
-        previous = fs::current_path();
-        fs::current_path(dir);
+            dir.write(bad.file, bad.contents());
     }
-    void TearDown() override {
-        stop_eventually();
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    fs::path dir, previous;
+    void TearDown() override { stop_eventually(); }
+    scratch_dir_t dir;
 };
 
 TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
@@ -511,7 +502,7 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     std::string printed;
     uint64_t first = 0, second = 0;
     {
-        const CapturedOutput output(dir / "stdout.txt");
+        const CapturedOutput output(dir.path / "stdout.txt");
         ASSERT_TRUE(start(320, 240));
         first = create_point(0, 0, 0);
         if (bad.outcome == outcome_t::points_drawn) {

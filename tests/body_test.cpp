@@ -6,7 +6,7 @@
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "support/output.h"
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ class Bodies : public GlContext {
         return printed_by([&] { loaded = load_body(body, path.c_str()); });
     }
 
-    temp_dir_t dir;
+    scratch_dir_t dir;
     bool loaded = false;
 };
 

@@ -1,6 +1,6 @@
 #include "skyvane.h"
-#include "support/assets.h"
 #include "support/live_view.h"
+#include "support/scratch_dir.h"
 
 #include <filesystem>
 
@@ -12,21 +12,11 @@ namespace {
 class MeshArrival : public LiveView {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("skyvane-mesh-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        copy_assets(dir, false);
-        previous = fs::current_path();
-        fs::current_path(dir);
+        dir.enter_with_assets(false);
         LiveView::SetUp();
     }
-    void TearDown() override {
-        LiveView::TearDown();
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-    fs::path previous;
+    // Gives the current directory back only after the view has stopped.
+    scratch_dir_t dir;
 };
 
 TEST_F(MeshArrival, PointsAppearOnceTheMeshFileIsPutInPlace) {
@@ -34,7 +24,8 @@ TEST_F(MeshArrival, PointsAppearOnceTheMeshFileIsPutInPlace) {
     set_color(slot, 1, 0, 0);
     // Frames go on without the point while the file is missing.
     EXPECT_FALSE(wait_for_pixel(glm::vec2(400, 300), is_red, 0.5));
-    fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / "Icosphere.obj", dir / "Icosphere.obj");
+    fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / "Icosphere.obj",
+                  dir.path / "Icosphere.obj");
     EXPECT_TRUE(wait_for_pixel(glm::vec2(400, 300), is_red));
 }
 

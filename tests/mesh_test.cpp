@@ -1,7 +1,7 @@
 #include "body/mesh.h"
 #include "camera/camera.h"
 
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ std::vector<obj_case> obj_cases() {
 
 class ParseObj : public ::testing::TestWithParam<obj_case> {
   protected:
-    temp_dir_t dir;
+    scratch_dir_t dir;
 };
 
 TEST_P(ParseObj, GivesTheExpectedMesh) {
@@ -148,7 +148,7 @@ TEST(ParseObjFile, ShippedSphereHas1280TrianglesOnASphere) {
 
 class MeshCache : public ::testing::Test {
   protected:
-    temp_dir_t dir;
+    scratch_dir_t dir;
 };
 
 TEST_F(MeshCache, ReadsAFileOnceEvenAfterItChangesOrGoes) {

@@ -2,7 +2,7 @@
 
 #include "gl_context.h"
 #include "support/output.h"
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class Shaders : public GlContext {
         return output.substr(head.size(), output.size() - head.size() - 1);
     }
 
-    temp_dir_t dir;
+    scratch_dir_t dir;
     bool linked = false;
     GLuint program = 12345;
 };
@@ -190,7 +190,7 @@ TEST_F(Shaders, UseProgramMakesItCurrent) {
 
 class ReadFile : public ::testing::Test {
   protected:
-    temp_dir_t dir;
+    scratch_dir_t dir;
 };
 
 TEST_F(ReadFile, ReadsEveryCharacter) {

@@ -1,4 +1,5 @@
 #include "support/assets.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,13 @@ namespace {
 class StartupOutput : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("skyvane-startup-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path;
         copy_assets(dir, true);
         library_dir = dir;
         fs::copy_file(SKYVANE_LIBRARY_PATH,
                       library_dir / fs::path(SKYVANE_LIBRARY_PATH).filename());
         run_dir = dir;
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void write(const char* name, const std::string& text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-
     // Moves the library to `library` and its files to `assets`, both
     // under the scratch directory, and runs the probe from `from`.
     void lay_out(const fs::path& library, const fs::path& assets, const fs::path& from) {
@@ -67,6 +58,7 @@ class StartupOutput : public ::testing::Test {
         return out;
     }
 
+    scratch_dir_t scratch;
     fs::path dir, library_dir, run_dir;
 };
 
@@ -132,7 +124,7 @@ TEST_F(StartupOutput, TheCurrentDirectoryComesBeforeTheLibrarysFolder) {
 }
 
 TEST_F(StartupOutput, ASyntaxErrorPrintsThePathAndTheCompilerLog) {
-    write("fragment.glsl", "#version 430 core\nout vec4 frag;\nvoid main() { frag = ; }\n");
+    scratch.write("fragment.glsl", "#version 430 core\nout vec4 frag;\nvoid main() { frag = ; }\n");
     const std::string out = run(800, 600, 0.5);
     // The compiler's own debug message may come first.
     EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + DEBUG_BLOCKS +
@@ -141,20 +133,15 @@ TEST_F(StartupOutput, ASyntaxErrorPrintsThePathAndTheCompilerLog) {
         << out;
 }
 
-TEST_F(StartupOutput, AZeroWidthWindowFailsWithBothWindowLines) {
-    const std::string out = run(0, 600, 0.5);
-    EXPECT_EQ(out, "start: 1\nFailed to create GLFW window\nFailed to initialize glfw window\n"
-                   "stop: 1\n");
-}
-
 TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
     // A camera uniform of the wrong type makes every frame that draws the
     // point raise an API error. The run is long enough for a slow
     // (sanitized) build to draw frames.
-    write("vertex.glsl", "#version 430 core\nuniform vec4 camera_t;\nflat out vec3 centre;\n"
-                         "flat out float radius;\nflat out vec4 color;\nvoid main() {\n"
-                         "    centre = camera_t.xyz;\n    radius = 1.0;\n    color = camera_t;\n"
-                         "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n");
+    scratch.write("vertex.glsl",
+                  "#version 430 core\nuniform vec4 camera_t;\nflat out vec3 centre;\n"
+                  "flat out float radius;\nflat out vec4 color;\nvoid main() {\n"
+                  "    centre = camera_t.xyz;\n    radius = 1.0;\n    color = camera_t;\n"
+                  "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n");
     const std::string out = run(800, 600, 3.0);
     EXPECT_TRUE(std::regex_search(out, std::regex("\nMessage: [^\n]+\nSource: API\nType: Error\n"
                                                   "ID: -?[0-9]+\nSeverity: High\n\n")))

@@ -3,7 +3,7 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "support/output.h"
-#include "temp_dir.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ class Uniforms : public GlContext {
         return read;
     }
 
-    temp_dir_t dir;
+    scratch_dir_t dir;
     GLuint program = 0;
 };
 
