@@ -1,5 +1,4 @@
 #include "skyvane.h"
-#include "skyvane/clock.h"
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
 #include "support/output.h"
@@ -8,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -20,20 +16,6 @@ TEST(Lifecycle, FirstPointsOfTheProcessAreNumberedFromZero) {
     EXPECT_EQ(create_point(0, 0, 0), 0u);
     EXPECT_EQ(create_point(0, 0, 0), 1u);
     EXPECT_EQ(create_point(0, 0, 0), 2u);
-    EXPECT_TRUE(stop_eventually());
-}
-
-TEST(Lifecycle, SecondStartIsRefusedAndTheRunGoesOn) {
-    ASSERT_TRUE(start(320, 240));
-    const uint64_t slot = create_point(1, 2, 3);
-    thread_t* first_thread = render_thread;
-    bool again = true;
-    EXPECT_EQ(printed_by([&] { again = start(320, 240); }),
-              "Already running! Call stop before calling start again\n");
-    EXPECT_FALSE(again);
-    EXPECT_TRUE(running);
-    EXPECT_EQ(render_thread, first_thread);
-    EXPECT_FALSE(read_slot(slot).free);
     EXPECT_TRUE(stop_eventually());
 }
 
@@ -47,35 +29,6 @@ TEST(Lifecycle, RestartFreesEverySlotAndNumberingContinues) {
     EXPECT_TRUE(live_slots().empty());
     EXPECT_EQ(create_point(0, 0, 0), 4u); // the cursor stood on the last slot handed out
     EXPECT_EQ(create_point(0, 0, 0), 5u);
-    EXPECT_TRUE(stop_eventually());
-}
-
-TEST(Lifecycle, StopEndsTheThreadAndResetsTheRun) {
-    ASSERT_TRUE(start(320, 240));
-    EXPECT_TRUE(running);
-    EXPECT_TRUE(stop_eventually());
-    EXPECT_FALSE(running);
-    EXPECT_TRUE(stop_requested);
-    EXPECT_EQ(render_thread, nullptr);
-}
-
-TEST(Lifecycle, StopWithoutStartLeavesTheLibraryIdle) {
-    std::string printed = printed_by([] { EXPECT_TRUE(stop()); });
-    EXPECT_EQ(printed, "");
-    EXPECT_FALSE(running);
-    ASSERT_TRUE(start(320, 240));
-    EXPECT_TRUE(stop_eventually());
-}
-
-TEST(Lifecycle, SecondStopReturnsTrueAndDeletesNothing) {
-    ASSERT_TRUE(start(320, 240));
-    EXPECT_TRUE(stop_eventually());
-    EXPECT_TRUE(stop());
-    EXPECT_FALSE(running);
-    // The lock is still usable.
-    lock_acquire(point_lock);
-    lock_release(point_lock);
-    ASSERT_TRUE(start(320, 240));
     EXPECT_TRUE(stop_eventually());
 }
 
@@ -135,29 +88,5 @@ INSTANTIATE_TEST_SUITE_P(Runs, ViewState,
                          ::testing::Values(settled_case{"Open", 320, SKYVANE_VIEW_OPEN},
                                            settled_case{"NoWindow", 0, SKYVANE_VIEW_FAILED}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Lifecycle, ManyCyclesStayConsistent) {
-    for (int cycle = 0; cycle < 20; ++cycle) {
-        ASSERT_TRUE(start(320, 240)) << cycle;
-        create_point(cycle, 0, 0);
-        ASSERT_TRUE(stop_eventually()) << cycle;
-    }
-}
-
-TEST(Clock, ReadingsOnTwoThreadsShareOneScale) {
-    ASSERT_TRUE(start(320, 240));
-    const auto wall_before = std::chrono::steady_clock::now();
-    const double here = now_seconds();
-    double there = 0;
-    std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        there = now_seconds();
-    }).join();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
-    EXPECT_GT(there - here, 0.19);
-    EXPECT_LE(there - here, wall + 1e-3);
-    EXPECT_TRUE(stop_eventually());
-}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "skyvane/lifecycle.h"
 #include "skyvane/points.h"
 #include "skyvane/render_thread.h"
+#include "support/output.h"
 #include "support/point_table.h"
 #include "support/private_display.h"
 #include "support/x11_window.h"
@@ -151,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Delays, StopDuringSetUp, ::testing::Values(0, 1, 10, 50
 
 // A careless host's order of calls, with what each call must return. A start
 // that succeeds opens a run whose stop may need retries while the render
-// thread is in its set-up; the expected result of such a stop is true.
+// thread is in its set-up; the expected result of such a stop is true. A
+// refused start says why and leaves the run and its points as they were; a
+// stop outside a run prints nothing.
 struct call_t {
     enum { START, STOP } what;
     bool result;
@@ -169,14 +172,33 @@ class CallSequences : public ::testing::TestWithParam<sequence_t> {};
 
 TEST_P(CallSequences, EachCallReturnsWhatItShould) {
     int index = 0;
+    uint64_t slot = SKYVANE_NO_SLOT;
     for (const call_t& call : GetParam().calls) {
-        const bool result =
-            call.what == call_t::START ? start(320, 240) : stop_eventually(SETUP_PATIENCE_SECONDS);
+        thread_t* const thread_before = render_thread;
+        bool result = false;
+        const std::string printed = printed_by([&] {
+            result = call.what == call_t::START ? start(320, 240)
+                                                : stop_eventually(SETUP_PATIENCE_SECONDS);
+        });
         EXPECT_EQ(result, call.result) << "call " << index;
+        if (call.what == call_t::START && result) {
+            slot = create_point(1, 2, 3);
+        } else if (call.what == call_t::START) {
+            EXPECT_NE(printed.find("Already running! Call stop before calling start again\n"),
+                      std::string::npos)
+                << "call " << index << ": " << printed;
+            EXPECT_TRUE(running) << "call " << index;
+            EXPECT_EQ(render_thread, thread_before) << "call " << index;
+            EXPECT_FALSE(read_slot(slot).free) << "call " << index;
+        } else {
+            if (thread_before == nullptr) {
+                EXPECT_EQ(printed, "") << "call " << index;
+            }
+            EXPECT_FALSE(running) << "call " << index;
+            EXPECT_EQ(render_thread, nullptr) << "call " << index;
+        }
         ++index;
     }
-    EXPECT_FALSE(running);
-    EXPECT_EQ(render_thread, nullptr);
 }
 
 const call_t START_OK{call_t::START, true};
