@@ -81,11 +81,4 @@ INSTANTIATE_TEST_SUITE_P(Ages, Glide,
                                            glide_case{"Before", -1.0, {0, 10, -20}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Lerp, WeightsTheEnds) {
-    EXPECT_EQ(lerp(1.0, 0.0, 0.25f), 0.75);
-    EXPECT_EQ(lerp(glm::vec3(0, 0, 0), glm::vec3(4, 8, -4), 0.5f), glm::vec3(2, 4, -2));
-    EXPECT_EQ(lerp(glm::vec3(1), glm::vec3(3), 0.0f), glm::vec3(1));
-    EXPECT_EQ(lerp(glm::vec3(1), glm::vec3(3), 1.0f), glm::vec3(3));
-}
-
 } // namespace

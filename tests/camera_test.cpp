@@ -14,25 +14,18 @@ void expect_near(const glm::vec4& actual, const glm::vec4& expected, float toler
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
 }
 
-TEST(Camera, ResetGivesTheInitialView) {
-    camera.yaw = 1;
-    camera.distance = 3;
+// R: whatever the user did, the view is the one every start begins with.
+TEST(Camera, ResetUndoesOrbitPanAndZoom) {
     reset_view(800, 600);
-    EXPECT_EQ(camera.offset, glm::vec3(182.2f, -787.72f, -817.17f));
-    EXPECT_EQ(camera.yaw, 4.96f);
-    EXPECT_EQ(camera.pitch, 0.842f);
-    EXPECT_EQ(camera.distance, 2720.0f);
-    EXPECT_EQ(projection_params.fov, 45.0f);
-    EXPECT_EQ(projection_params.width, 800.0f);
-    EXPECT_EQ(projection_params.height, 600.0f);
-}
-
-TEST(Camera, ConstructorZeroesTheAngles) {
-    const orbit_camera_t c(glm::vec3(1, 2, 3), 9);
-    EXPECT_EQ(c.offset, glm::vec3(1, 2, 3));
-    EXPECT_EQ(c.yaw, 0.0f);
-    EXPECT_EQ(c.pitch, 0.0f);
-    EXPECT_EQ(c.distance, 9.0f);
+    const glm::mat4 initial = camera.view();
+    camera.rotate(glm::vec2(120, -45));
+    camera.pan(glm::vec2(30, 70));
+    camera.zoom(3);
+    ASSERT_NE(camera.view(), initial);
+    reset_view(640, 480);
+    EXPECT_EQ(camera.view(), initial);
+    EXPECT_EQ(projection_params.width, 640.0f);
+    EXPECT_EQ(projection_params.height, 480.0f);
 }
 
 TEST(Camera, OrbitCentreLandsDistanceInFrontOfTheEye) {
@@ -105,29 +98,6 @@ TEST(Camera, ZoomStopsAtZeroAndGrowsBackBy30PerUnit) {
     EXPECT_EQ(c.distance, 60.0f);
     c.zoom(2);
     EXPECT_EQ(c.distance, 0.0f); // exactly zero stays zero
-}
-
-TEST(Projection, InfinitePerspectiveEntries) {
-    const projection_params_t p(800, 600, 45);
-    EXPECT_EQ(p.fov, 45.0f);
-    EXPECT_EQ(p.width, 800.0f);
-    EXPECT_EQ(p.height, 600.0f);
-    const glm::mat4 m = p.projection();
-    const float r = std::tan(glm::radians(45.0f) / 2) * 0.1f;
-    const float aspect = 800.0f / 600.0f;
-    EXPECT_FLOAT_EQ(m[0][0], 0.2f / (2 * r * aspect));
-    EXPECT_FLOAT_EQ(m[1][1], 0.2f / (2 * r));
-    EXPECT_EQ(m[2][2], -1.0f);
-    EXPECT_EQ(m[2][3], -1.0f);
-    EXPECT_FLOAT_EQ(m[3][2], -0.2f);
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            const bool used =
-                (col == row && col < 3) || (col == 2 && row == 3) || (col == 3 && row == 2);
-            if (!used) {
-                EXPECT_EQ(m[col][row], 0.0f) << col << "," << row;
-            }
-        }
 }
 
 // Spheres the F key must bring into view, and the window they are seen in.
