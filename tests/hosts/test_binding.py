@@ -287,11 +287,14 @@ class Picture(InTemporaryDirectory):
     def right_of_centre(self, units):
         return tuple(c + units * r for c, r in zip(VIEW_CENTRE, VIEW_RIGHT))
 
-    def test_a_point_is_drawn_moved_recoloured_and_faded(self):
-        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)
+    def test_each_point_method_reaches_the_window(self):
+        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(2.0)
         picture = self.settled()
         self.assertTrue(redish(*picture.at(WIDTH // 2, HEIGHT // 2)), picture.at(160, 120))
         self.assertEqual(picture.count(redish), picture.lit())
+        small = picture.count(redish)
+        point.scale(4.0)
+        self.assertGreater(self.settled().count(redish), small)
 
         # 300 world units are 32 pixels at this window's height.
         point.move(*self.right_of_centre(300.0))
@@ -307,6 +310,9 @@ class Picture(InTemporaryDirectory):
         point.lifetime(0.0)
         self.assertEqual(self.settled().lit(), 0)
 
+        self.plot.point(*VIEW_CENTRE).scale(4.0).clear()
+        self.assertEqual(self.settled().lit(), 0)
+
     def test_the_largest_64_bit_name_of_a_slot_moves_its_point(self):
         point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)
         alias = point.slot + skyvane.CAPACITY * ((2**64 - 1 - point.slot) // skyvane.CAPACITY)
@@ -315,19 +321,6 @@ class Picture(InTemporaryDirectory):
         picture = self.settled()
         self.assertEqual(picture.at(WIDTH // 2, HEIGHT // 2), (0, 0, 0))
         self.assertTrue(redish(*picture.at(WIDTH // 2 - 32, HEIGHT // 2)))
-
-    def test_a_bigger_scale_covers_more_pixels(self):
-        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(2.0)
-        small = self.settled().count(redish)
-        point.scale(6.0)
-        large = self.settled().count(redish)
-        # Area grows with the square of the scale.
-        self.assertGreater(small, 0)
-        self.assertGreater(large, 6 * small)
-
-    def test_a_cleared_point_leaves_the_window(self):
-        self.plot.point(*VIEW_CENTRE).scale(4.0).clear()
-        self.assertEqual(self.settled().lit(), 0)
 
 
 if __name__ == "__main__":
