@@ -8,14 +8,15 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
+#include "host/points.h"
+#include "render/debug_report.h"
+#include "render/frame.h"
+#include "render/render_state.h"
+#include "render/render_thread.h"
+#include "render/walk.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-#include "skyvane/clock.h"
-#include "skyvane/debug_report.h"
-#include "skyvane/frame.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
-#include "skyvane/walk.h"
+#include "shared/clock.h"
 
 #include <cstdio>
 #include <string>

@@ -3,6 +3,7 @@
 #include "body/draw_points.h"
 #include "body/mesh.h"
 #include "gl_context.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "temp_dir.h"

@@ -1,7 +1,9 @@
+#include "host/host_state.h"
+#include "host/lifecycle.h"
+#include "host/points.h"
+#include "shared/clock.h"
+#include "shared/run_state.h"
 #include "skyvane.h"
-#include "skyvane/clock.h"
-#include "skyvane/lifecycle.h"
-#include "skyvane/points.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "body/body.h"
 #include "camera/camera.h"
+#include "host/points.h"
+#include "render/frame.h"
+#include "render/render_state.h"
+#include "shared/clock.h"
 #include "skyvane.h"
-#include "skyvane/clock.h"
-#include "skyvane/frame.h"
-#include "skyvane/points.h"
 #include "support/live_view.h"
 
 #include <atomic>

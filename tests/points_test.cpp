@@ -1,7 +1,7 @@
+#include "host/points.h"
+#include "render/animate.h"
+#include "shared/clock.h"
 #include "skyvane.h"
-#include "skyvane/animate.h"
-#include "skyvane/clock.h"
-#include "skyvane/points.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 

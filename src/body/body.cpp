@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-body_t point_body;
-
 namespace {
 
 void instance_attribute(GLuint index, GLint size, size_t offset) {

@@ -18,10 +18,6 @@ struct body_t {
     float radius; // of the sphere the mesh stands for: its farthest vertex
 };
 
-// The body of the render thread's current context; all zero until loaded.
-// Written only by the render thread, before the first walk that follows.
-extern body_t point_body;
-
 // Uploads the mesh of the OBJ file (parsed once per process through the
 // mesh cache) into new GL objects; false leaves the body untouched, and
 // says so when the file was read but holds no vertex or no face.

@@ -1,7 +1,7 @@
 #include "body/draw_points.h"
 
-#include "body/body.h"
 #include "body/draw_sprites.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 

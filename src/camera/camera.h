@@ -37,10 +37,6 @@ struct projection_params_t {
     glm::mat4 projection() const;
 };
 
-// Render-thread state: both are reset each time a render thread starts.
-extern orbit_camera_t camera;
-extern projection_params_t projection_params;
-
 // The view every render thread starts from.
 constexpr float INITIAL_CAMERA_DISTANCE = 2720.0f;
 constexpr float INITIAL_CAMERA_YAW = 4.96f;
@@ -53,9 +49,6 @@ inline glm::vec3 initial_camera_offset() {
 
 // The camera every render thread starts from.
 orbit_camera_t initial_camera();
-
-// Puts camera and projection_params into their start-of-thread state.
-void reset_view(float width, float height);
 
 // An axis-aligned box grown around spheres; empty until the first one.
 struct frame_box_t {

@@ -1,15 +1,14 @@
-#include "skyvane/frame.h"
+#include "render/frame.h"
 
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/mesh.h"
 #include "camera/camera.h"
-#include "skyvane/assets.h"
-#include "skyvane/clock.h"
-#include "skyvane/input.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
-#include "skyvane/walk.h"
+#include "render/assets.h"
+#include "render/render_state.h"
+#include "render/walk.h"
+#include "shared/clock.h"
+#include "shared/point_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +16,6 @@
 #include <string>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-std::vector<point_instance_t> frame_points;
 
 namespace {
 

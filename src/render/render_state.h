@@ -1,0 +1,37 @@
+// What only the render thread touches: its window, GL objects, view and
+// input. No lock: no other thread reads or writes any of it, and every
+// render thread resets what it uses before its first frame.
+#pragma once
+
+#include "body/body.h"
+#include "body/draw_sprites.h"
+#include "camera/camera.h"
+
+#include <glad/gl.h>
+
+struct GLFWwindow;
+
+// The one window and its two programs: shader_program, from vertex.glsl and
+// fragment.glsl, draws the points as sphere sprites, and mesh_program those
+// too large on screen for a sprite.
+extern GLFWwindow* window;
+extern GLuint shader_program;
+extern GLuint mesh_program;
+
+// The bodies of the current context; all zero until loaded.
+extern body_t point_body;
+extern sprite_body_t sprite_body;
+
+extern orbit_camera_t camera;
+extern projection_params_t projection_params;
+// Puts camera and projection_params into their start-of-thread state.
+void reset_view(float width, float height);
+
+// The cursor position is kept from one window to the next; every new window
+// starts with no button held.
+extern bool rotating; // right button held
+extern bool panning;  // middle button held
+extern double last_cursor_x;
+extern double last_cursor_y;
+// Set by the F key: the next frame that walks the points frames them all.
+extern bool frame_all_requested;
