@@ -2,7 +2,6 @@
 
 #include "body/body.h"
 #include "body/draw_points.h"
-#include "body/mesh.h"
 #include "camera/camera.h"
 #include "render/assets.h"
 #include "render/render_state.h"
@@ -25,14 +24,13 @@ double next_load_attempt = 0.0;
 bool missing_mesh_reported = false;
 // The mesh file found for this run; empty until a load attempt finds it.
 std::string mesh_path;
-// A mesh that was read but cannot be drawn stays cached as it is, so no
-// later load in this run can succeed.
+// No later load in this run can succeed once the mesh proved unusable.
 bool mesh_unusable = false;
 
-void note_failed_load(double now) {
+void note_failed_load(body_load_t failure, double now) {
     next_load_attempt = now + LOAD_RETRY_SECONDS;
-    if (!mesh_path.empty() && mesh_cache.count(mesh_path) != 0) {
-        mesh_unusable = true; // its own message has been printed
+    if (failure == body_load_t::unusable) {
+        mesh_unusable = true;
         return;
     }
     if (!missing_mesh_reported) {
@@ -62,9 +60,13 @@ void load_body_when_needed() {
     const double now = now_seconds();
     if (now < next_load_attempt || !any_live_point())
         return;
-    if ((mesh_path.empty() && !find_asset(MESH_PATH, mesh_path)) ||
-        !load_body(point_body, mesh_path.c_str()))
-        note_failed_load(now);
+    if (mesh_path.empty() && !find_asset(MESH_PATH, mesh_path)) {
+        note_failed_load(body_load_t::unreadable, now);
+        return;
+    }
+    const body_load_t result = load_body(point_body, mesh_path.c_str());
+    if (result != body_load_t::loaded)
+        note_failed_load(result, now);
 }
 
 // The F key's request, met with the points this frame walked; the new view
