@@ -1,6 +1,8 @@
 // The orbit camera and the projection the render thread draws with.
 #pragma once
 
+#include "skyvane.h"
+
 #include <glm/glm.hpp>
 
 // The scene is shifted by `offset`, turned by `yaw` about Y and then `pitch`
@@ -43,8 +45,9 @@ constexpr float INITIAL_CAMERA_YAW = 4.96f;
 constexpr float INITIAL_CAMERA_PITCH = 0.842f;
 constexpr float PROJECTION_FOV_DEGREES = 45.0f;
 inline glm::vec3 initial_camera_offset() {
-    return glm::vec3(static_cast<float>(182.2), static_cast<float>(-787.72),
-                     static_cast<float>(-817.17));
+    return glm::vec3(static_cast<float>(-SKYVANE_VIEW_CENTRE_X),
+                     static_cast<float>(-SKYVANE_VIEW_CENTRE_Y),
+                     static_cast<float>(-SKYVANE_VIEW_CENTRE_Z));
 }
 
 // The camera every render thread starts from.
