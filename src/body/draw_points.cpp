@@ -5,8 +5,6 @@
 #include "shader/shader.h"
 #include "shader/uniform.h"
 
-sorted_points_t sorted_points;
-
 namespace {
 
 void use_camera(GLuint program, const frame_view_t& frame) {

@@ -5,6 +5,7 @@
 
 #include "body/body.h"
 #include "body/draw_sprites.h"
+#include "body/point_path.h"
 #include "camera/camera.h"
 
 #include <glad/gl.h>
@@ -17,6 +18,9 @@ struct GLFWwindow;
 extern GLFWwindow* window;
 extern GLuint shader_program;
 extern GLuint mesh_program;
+
+// The last draw's points by the way they were drawn.
+extern sorted_points_t sorted_points;
 
 // The bodies of the current context; all zero until loaded.
 extern body_t point_body;
