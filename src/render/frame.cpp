@@ -18,29 +18,20 @@
 
 namespace {
 
-// After a failed load the mesh is not tried again before this clock time,
-// so a missing file costs one attempt per retry period, not one per frame.
-double next_load_attempt = 0.0;
-bool missing_mesh_reported = false;
-// The mesh file found for this run; empty until a load attempt finds it.
-std::string mesh_path;
-// No later load in this run can succeed once the mesh proved unusable.
-bool mesh_unusable = false;
-
 void note_failed_load(body_load_t failure, double now) {
-    next_load_attempt = now + LOAD_RETRY_SECONDS;
+    mesh_load.next_attempt = now + LOAD_RETRY_SECONDS;
     if (failure == body_load_t::unusable) {
-        mesh_unusable = true;
+        mesh_load.unusable = true;
         return;
     }
-    if (!missing_mesh_reported) {
-        if (mesh_path.empty())
+    if (!mesh_load.missing_reported) {
+        if (mesh_load.path.empty())
             printf("%s; points are not drawn until it can be read.\n",
                    missing_asset_message(MESH_PATH).c_str());
         else
             printf("Failed to read %s; points are not drawn until it can be read.\n",
-                   mesh_path.c_str());
-        missing_mesh_reported = true;
+                   mesh_load.path.c_str());
+        mesh_load.missing_reported = true;
     }
 }
 
@@ -55,16 +46,16 @@ bool any_live_point() {
 // The mesh is loaded once the first live point needs it, outside the lock,
 // since reading the file takes as long as the disk does.
 void load_body_when_needed() {
-    if (mesh_unusable)
+    if (mesh_load.unusable)
         return;
     const double now = now_seconds();
-    if (now < next_load_attempt || !any_live_point())
+    if (now < mesh_load.next_attempt || !any_live_point())
         return;
-    if (mesh_path.empty() && !find_asset(MESH_PATH, mesh_path)) {
+    if (mesh_load.path.empty() && !find_asset(MESH_PATH, mesh_load.path)) {
         note_failed_load(body_load_t::unreadable, now);
         return;
     }
-    const body_load_t result = load_body(point_body, mesh_path.c_str());
+    const body_load_t result = load_body(point_body, mesh_load.path.c_str());
     if (result != body_load_t::loaded)
         note_failed_load(result, now);
 }
@@ -83,11 +74,8 @@ void frame_walked_points() {
 
 void reset_frame_state() {
     point_body = body_t{};
-    next_load_attempt = 0.0;
+    mesh_load = mesh_load_t{};
     frame_all_requested = false;
-    mesh_path.clear();
-    missing_mesh_reported = false;
-    mesh_unusable = false;
 }
 
 void render_frame() {

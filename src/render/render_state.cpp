@@ -3,6 +3,7 @@
 GLFWwindow* window = nullptr;
 GLuint shader_program = 0;
 GLuint mesh_program = 0;
+mesh_load_t mesh_load;
 sorted_points_t sorted_points;
 body_t point_body;
 sprite_body_t sprite_body;

@@ -9,6 +9,7 @@
 #include "camera/camera.h"
 
 #include <glad/gl.h>
+#include <string>
 
 struct GLFWwindow;
 
@@ -18,6 +19,17 @@ struct GLFWwindow;
 extern GLFWwindow* window;
 extern GLuint shader_program;
 extern GLuint mesh_program;
+
+// The frame's load of the mesh in this run. After a failed load the mesh is
+// not tried again before next_attempt (clock time), so a missing file costs
+// one attempt per retry period, not one per frame.
+struct mesh_load_t {
+    double next_attempt;
+    bool missing_reported;
+    std::string path; // the mesh file found; empty until an attempt finds it
+    bool unusable;    // no later load in this run can succeed
+};
+extern mesh_load_t mesh_load;
 
 // The last draw's points by the way they were drawn.
 extern sorted_points_t sorted_points;
