@@ -1,6 +1,6 @@
 #include "config.h"
 
-#include "skyvane/points.h"
+#include "host/points.h"
 
 config_t full_config() {
     config_t c;

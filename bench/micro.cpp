@@ -3,12 +3,12 @@
 #include "stages.h"
 
 #include "camera/camera.h"
+#include "host/points.h"
+#include "render/animate.h"
+#include "render/walk.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-#include "skyvane/animate.h"
-#include "skyvane/clock.h"
-#include "skyvane/points.h"
-#include "skyvane/walk.h"
+#include "shared/clock.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -22,7 +22,7 @@ RATE = 30.0
 # Each particle's trail holds this many ticks of points, fading over them.
 TRAIL_TICKS = 6
 # Where the initial view looks, and how far a particle strays per tick.
-CENTRE = numpy.array([-182.2, 787.72, 817.17], dtype=numpy.float32)
+CENTRE = numpy.array(skyvane.VIEW_CENTRE, dtype=numpy.float32)
 STEP = 8.0
 
 

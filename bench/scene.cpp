@@ -1,9 +1,9 @@
 #include "scene.h"
 
+#include "host/points.h"
 #include "probe.h"
+#include "render/frame.h"
 #include "skyvane.h"
-#include "skyvane/frame.h"
-#include "skyvane/points.h"
 
 #include <algorithm>
 #include <iterator>
@@ -41,8 +41,9 @@ glm::vec3 scene_position(int32_t i) {
     const int32_t site = lattice_order()[static_cast<size_t>(i) % lattice_order().size()];
     const glm::vec3 cell(site % LATTICE_SIDE, (site / LATTICE_SIDE) % LATTICE_SIDE,
                          site / (LATTICE_SIDE * LATTICE_SIDE));
-    // The initial camera orbits -offset, which is this point.
-    const glm::vec3 centre(-182.2f, 787.72f, 817.17f);
+    const glm::vec3 centre(static_cast<float>(SKYVANE_VIEW_CENTRE_X),
+                           static_cast<float>(SKYVANE_VIEW_CENTRE_Y),
+                           static_cast<float>(SKYVANE_VIEW_CENTRE_Z));
     return centre + (cell - glm::vec3((LATTICE_SIDE - 1) / 2.0f)) * LATTICE_SPACING;
 }
 

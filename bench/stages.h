@@ -30,9 +30,9 @@ void bench_array_calls(double seconds, table_t& table, const std::vector<uint64_
 // moves every point at 60 Hz.
 void bench_busy_host(const config_t& config, table_t& table, const std::vector<uint64_t>& slots);
 
-// The library's frame in a window of its own, whole and as a copy timed
-// step by step.
-void bench_frame_split(const config_t& config, table_t& table);
+// The library's frame in a window of its own, at the initial view and
+// zoomed in.
+void bench_frames_alone(const config_t& config, table_t& table);
 
 // The frames per second that show every live point, with a quiet host and
 // with a host thread moving every point as fast as it can.

@@ -9,7 +9,8 @@
 namespace {
 
 // Where the library's initial view looks.
-constexpr demo_vec3_t VIEW_CENTRE{-182.2, 787.72, 817.17};
+constexpr demo_vec3_t VIEW_CENTRE{SKYVANE_VIEW_CENTRE_X, SKYVANE_VIEW_CENTRE_Y,
+                                  SKYVANE_VIEW_CENTRE_Z};
 // The initial view's right, up and backward axes in the world, so that the
 // butterfly faces the camera.
 constexpr demo_vec3_t VIEW_RIGHT{0.2451, 0.0, -0.9695};

@@ -16,7 +16,7 @@ import skyvane  # noqa: E402
 
 # Where the library's initial view looks, and that view's right, up and
 # backward axes in the world.
-CENTRE = (-182.2, 787.72, 817.17)
+CENTRE = skyvane.VIEW_CENTRE
 RIGHT = (0.2451, 0.0, -0.9695)
 UP = (-0.7232, 0.666, -0.1828)
 BACK = (0.6457, 0.746, 0.1632)

@@ -23,8 +23,7 @@ static void pause_ms(long ms) {
 #endif
 
 int main(void) {
-    /* The centre of the library's initial view. */
-    const float cx = -182.2f, cy = 787.72f, cz = 817.17f;
+    const float cx = SKYVANE_VIEW_CENTRE_X, cy = SKYVANE_VIEW_CENTRE_Y, cz = SKYVANE_VIEW_CENTRE_Z;
     uint64_t red, green, blue;
     int step;
 

@@ -44,7 +44,7 @@
  * Icosphere.obj is missing no point is drawn, and it is looked for again
  * every second while points are live.
  *
- * The initial view looks at (-182.2, 787.72, 817.17) from 2720 units away;
+ * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
  * (the shipped mesh's). */
 #ifndef SKYVANE_H
@@ -67,6 +67,11 @@
 
 /* Number of point slots; slot numbers wrap at this value. */
 #define SKYVANE_CAPACITY 56987u
+
+/* The point the initial view looks at, and turns about. */
+#define SKYVANE_VIEW_CENTRE_X (-182.2)
+#define SKYVANE_VIEW_CENTRE_Y 787.72
+#define SKYVANE_VIEW_CENTRE_Z 817.17
 
 /* What create_point returns when every slot holds a live point, or when the
  * library is not running. */

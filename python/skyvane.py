@@ -33,14 +33,16 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "NO_SLOT", "Plot", "Point", "TableFullError", "ViewState", "find_library",
-    "load_library",
+    "CAPACITY", "NO_SLOT", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "find_library", "load_library",
 ]
 
 # Slot numbers wrap at this value.
 CAPACITY = 56987
 # What create_point returns when every slot holds a live point.
 NO_SLOT = 2**64 - 1
+# The point the initial view looks at, and turns about.
+VIEW_CENTRE = (-182.2, 787.72, 817.17)
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"

@@ -1,4 +1,4 @@
-#include "skyvane/animate.h"
+#include "render/animate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,9 @@
 
 #include "body/draw_points.h"
 #include "body/mesh.h"
+#include "file/read_file.h"
 #include "gl_context.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "support/output.h"
@@ -48,7 +50,7 @@ class Bodies : public GlContext {
 
     // load_body's result, with what it printed.
     std::string load(body_t& body, const std::string& path) {
-        return printed_by([&] { loaded = load_body(body, path.c_str()); });
+        return printed_by([&] { loaded = load_body(body, path.c_str()) == body_load_t::loaded; });
     }
 
     scratch_dir_t dir;
@@ -178,7 +180,7 @@ class DrawnPoints : public Bodies {
 
     void SetUp() override {
         Bodies::SetUp();
-        ASSERT_TRUE(load_body(point_body, MESH_PATH));
+        ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
         ASSERT_TRUE(link_program(program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
         use_program(program);
         set_uniform(program, "camera_t", view);

@@ -1,4 +1,5 @@
 #include "camera/camera.h"
+#include "render/render_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "camera/camera.h"
-#include "skyvane/input.h"
+#include "render/input.h"
+#include "render/render_state.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,13 @@
 // and a window closed by the user while host threads keep working. Each run
 // must end cleanly, and neither memory nor GL names may grow from run to run.
 #include "body/body.h"
+#include "host/host_state.h"
+#include "host/lifecycle.h"
+#include "host/points.h"
+#include "render/frame.h"
+#include "render/render_state.h"
+#include "render/render_thread.h"
 #include "skyvane.h"
-#include "skyvane/frame.h"
-#include "skyvane/lifecycle.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
 #include "support/output.h"
 #include "support/point_table.h"
 #include "support/private_display.h"

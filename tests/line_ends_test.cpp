@@ -1,6 +1,7 @@
 // read_file reads in text mode, which differs by platform: Windows turns
 // CR LF into LF and ends the text at a Ctrl-Z, POSIX hands every byte over.
 // The same cases run in both builds.
+#include "file/read_file.h"
 #include "shader/shader.h"
 
 #include <gtest/gtest.h>

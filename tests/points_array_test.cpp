@@ -1,6 +1,6 @@
+#include "host/points.h"
+#include "shared/clock.h"
 #include "skyvane.h"
-#include "skyvane/clock.h"
-#include "skyvane/points.h"
 #include "support/output.h"
 #include "support/point_table.h"
 

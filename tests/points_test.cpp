@@ -1,7 +1,7 @@
+#include "host/points.h"
+#include "render/animate.h"
+#include "shared/clock.h"
 #include "skyvane.h"
-#include "skyvane/animate.h"
-#include "skyvane/clock.h"
-#include "skyvane/points.h"
 #include "support/output.h"
 #include "support/point_table.h"
 

@@ -1,3 +1,4 @@
+#include "file/read_file.h"
 #include "shader/shader.h"
 
 #include "gl_context.h"

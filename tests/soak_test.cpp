@@ -8,10 +8,11 @@
 // a short form.
 #include "body/body.h"
 #include "camera/camera.h"
+#include "host/lifecycle.h"
+#include "host/points.h"
+#include "render/render_state.h"
+#include "render/render_thread.h"
 #include "skyvane.h"
-#include "skyvane/lifecycle.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
 #include "support/live_view.h"
 
 #include <gtest/gtest.h>

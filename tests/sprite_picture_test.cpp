@@ -6,6 +6,7 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 
@@ -105,7 +106,7 @@ class SpritePicture : public ::testing::Test {
         ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
         ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
         load_sprites(sprite_body);
-        ASSERT_TRUE(load_body(point_body, MESH_PATH));
+        ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
         radius = point_body.radius;
 
         // A framebuffer of the window's size with a depth buffer, as the

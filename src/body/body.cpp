@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 
-body_t point_body;
-
 namespace {
 
 void instance_attribute(GLuint index, GLint size, size_t offset) {
@@ -19,14 +17,14 @@ void instance_attribute(GLuint index, GLint size, size_t offset) {
 
 } // namespace
 
-bool load_body(body_t& body, const char* path) {
+body_load_t load_body(body_t& body, const char* path) {
     mesh_t mesh;
     if (!get_cached_mesh(path, mesh))
-        return false;
+        return body_load_t::unreadable;
     if (mesh.vertex_float_count == 0 || mesh.index_count == 0) {
         std::printf("Obj file appears incomplete or corrupted. Num verts %d. Num Faces %d.\n",
                     mesh.vertex_float_count, mesh.index_count);
-        return false;
+        return body_load_t::unusable;
     }
 
     body_t loaded{};
@@ -52,5 +50,5 @@ bool load_body(body_t& body, const char* path) {
     instance_attribute(3, 4, offsetof(point_instance_t, color));
     glBindVertexArray(0);
     body = loaded;
-    return true;
+    return body_load_t::loaded;
 }

@@ -18,11 +18,13 @@ struct body_t {
     float radius; // of the sphere the mesh stands for: its farthest vertex
 };
 
-// The body of the render thread's current context; all zero until loaded.
-// Written only by the render thread, before the first walk that follows.
-extern body_t point_body;
+enum class body_load_t {
+    loaded,
+    unreadable, // the file could not be read; nothing printed
+    unusable,   // read, but it holds no vertex or no face; printed
+};
 
 // Uploads the mesh of the OBJ file (parsed once per process through the
-// mesh cache) into new GL objects; false leaves the body untouched, and
-// says so when the file was read but holds no vertex or no face.
-bool load_body(body_t& body, const char* path);
+// mesh cache) into new GL objects; a failure leaves the body untouched.
+// An unusable mesh stays cached, so no later load of the path succeeds.
+body_load_t load_body(body_t& body, const char* path);

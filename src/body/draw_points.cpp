@@ -1,11 +1,9 @@
 #include "body/draw_points.h"
 
-#include "body/body.h"
 #include "body/draw_sprites.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-
-sorted_points_t sorted_points;
 
 namespace {
 

@@ -18,9 +18,6 @@ struct frame_view_t {
     GLuint mesh_program;
 };
 
-// The last draw's points by the way they were drawn; render thread only.
-extern sorted_points_t sorted_points;
-
 // Sorts the records by the view, leaving out those it cannot see, then
 // draws the sprites with one GL_POINTS draw and the meshes with one
 // instanced draw, each in record order, with the view's camera_t and

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstddef>
 
-sprite_body_t sprite_body;
-
 namespace {
 
 void point_attribute(GLuint index, GLint size, size_t offset) {

@@ -21,9 +21,6 @@ struct sprite_body_t {
     glm::ivec2 most_viewport; // GL_MAX_VIEWPORT_DIMS
 };
 
-// The sprites of the render thread's current context; all zero until loaded.
-extern sprite_body_t sprite_body;
-
 // Makes the GL objects and reads the limits; needs a current context.
 void load_sprites(sprite_body_t& body);
 

@@ -1,6 +1,6 @@
 #include "body/mesh.h"
 
-#include "shader/shader.h"
+#include "file/read_file.h"
 
 #include <algorithm>
 #include <charconv>

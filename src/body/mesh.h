@@ -1,10 +1,17 @@
 // The OBJ loader and the process-wide cache of parsed meshes.
 #pragma once
 
-#include "body/records.h"
-
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+
+// One parsed OBJ file. Copies share the arrays, which the mesh cache owns.
+struct mesh_t {
+    float* vertices;
+    int32_t vertex_float_count;
+    int32_t* indices;
+    int32_t index_count;
+};
 
 // Parsed meshes by path, for the life of the library. The cache owns the
 // arrays of its meshes and frees them when the library unloads (the render

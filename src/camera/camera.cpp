@@ -4,9 +4,6 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-orbit_camera_t camera;
-projection_params_t projection_params;
-
 orbit_camera_t::orbit_camera_t(glm::vec3 offset, float distance)
     : offset(offset), yaw(0.0f), pitch(0.0f), distance(distance) {}
 
@@ -55,11 +52,6 @@ orbit_camera_t initial_camera() {
     initial.yaw = INITIAL_CAMERA_YAW;
     initial.pitch = INITIAL_CAMERA_PITCH;
     return initial;
-}
-
-void reset_view(float width, float height) {
-    camera = initial_camera();
-    projection_params = projection_params_t(width, height, PROJECTION_FOV_DEGREES);
 }
 
 void add_sphere(frame_box_t& box, glm::vec3 centre, float radius) {

@@ -1,6 +1,8 @@
 // The orbit camera and the projection the render thread draws with.
 #pragma once
 
+#include "skyvane.h"
+
 #include <glm/glm.hpp>
 
 // The scene is shifted by `offset`, turned by `yaw` about Y and then `pitch`
@@ -37,25 +39,19 @@ struct projection_params_t {
     glm::mat4 projection() const;
 };
 
-// Render-thread state: both are reset each time a render thread starts.
-extern orbit_camera_t camera;
-extern projection_params_t projection_params;
-
 // The view every render thread starts from.
 constexpr float INITIAL_CAMERA_DISTANCE = 2720.0f;
 constexpr float INITIAL_CAMERA_YAW = 4.96f;
 constexpr float INITIAL_CAMERA_PITCH = 0.842f;
 constexpr float PROJECTION_FOV_DEGREES = 45.0f;
 inline glm::vec3 initial_camera_offset() {
-    return glm::vec3(static_cast<float>(182.2), static_cast<float>(-787.72),
-                     static_cast<float>(-817.17));
+    return glm::vec3(static_cast<float>(-SKYVANE_VIEW_CENTRE_X),
+                     static_cast<float>(-SKYVANE_VIEW_CENTRE_Y),
+                     static_cast<float>(-SKYVANE_VIEW_CENTRE_Z));
 }
 
 // The camera every render thread starts from.
 orbit_camera_t initial_camera();
-
-// Puts camera and projection_params into their start-of-thread state.
-void reset_view(float width, float height);
 
 // An axis-aligned box grown around spheres; empty until the first one.
 struct frame_box_t {

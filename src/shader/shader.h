@@ -8,9 +8,6 @@
 // Characters of a compile or link log that are printed, terminator included.
 constexpr int INFO_LOG_SIZE = 256;
 
-// Reads a whole text file; false (text untouched) when it cannot be opened.
-bool read_file(std::string& text, const char* path);
-
 // Compiles one stage from a file; false when the file is unreadable (nothing
 // printed) or the stage does not compile (the path and the log printed).
 bool compile_shader(GLuint& shader, const char* path, GLenum type);

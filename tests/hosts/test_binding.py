@@ -256,7 +256,7 @@ class WithoutNumpy(unittest.TestCase):
 
 
 # Where the library's initial view looks, and that view's rightward axis.
-VIEW_CENTRE = (-182.2, 787.72, 817.17)
+VIEW_CENTRE = skyvane.VIEW_CENTRE
 VIEW_RIGHT = (0.2451, 0.0, -0.9695)
 WIDTH, HEIGHT = 320, 240
 

@@ -1,4 +1,4 @@
-#include "skyvane/assets.h"
+#include "render/assets.h"
 
 #include "platform/platform.h"
 

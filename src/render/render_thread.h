@@ -1,18 +1,7 @@
 // The render thread: it owns the window, the GL context and every GL call.
 #pragma once
 
-#include <glad/gl.h>
-
 #include <cstdint>
-
-struct GLFWwindow;
-
-// The one window and its two programs: shader_program, from vertex.glsl and
-// fragment.glsl, draws the points as sphere sprites, and mesh_program those
-// too large on screen for a sprite. Render thread only.
-extern GLFWwindow* window;
-extern GLuint shader_program;
-extern GLuint mesh_program;
 
 constexpr const char* MESH_VERTEX_PATH = "mesh_vertex.glsl";
 constexpr const char* MESH_FRAGMENT_PATH = "mesh_fragment.glsl";
@@ -25,6 +14,16 @@ constexpr const char* FRAGMENT_SHADER_FILE = "fragment.glsl";
 // registers the input handlers; false (GLFW terminated) when it cannot.
 bool create_window();
 
-// Entry of the render thread; the argument is a window_size_t it takes over.
+// What start hands the render thread: the window size, and what registers the
+// exit handler that stops the thread (see keep_gl_driver_for_the_process).
+// start allocates it and the render thread frees it once it has read it.
+struct render_thread_arguments_t {
+    float width;
+    float height;
+    void (*stop_this_thread_first_at_exit)();
+};
+
+// Entry of the render thread; the argument is a render_thread_arguments_t it
+// takes over.
 // Returns 0 after a normal end, 0xFFFFFFFF after a failed set-up.
 uint32_t render_thread_main(void* argument);

@@ -1,9 +1,9 @@
 // The array calls: the single calls' meaning for every element, with the lock
 // taken once per chunk, so a huge array never keeps the frame from the table
 // for long.
+#include "host/points.h"
+#include "shared/clock.h"
 #include "skyvane.h"
-#include "skyvane/clock.h"
-#include "skyvane/points.h"
 
 #include <algorithm>
 

@@ -8,14 +8,12 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
+#include "host/points.h"
+#include "render/debug_report.h"
+#include "render/frame.h"
+#include "render/render_state.h"
+#include "render/render_thread.h"
 #include "shader/shader.h"
-#include "shader/uniform.h"
-#include "skyvane/clock.h"
-#include "skyvane/debug_report.h"
-#include "skyvane/frame.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
-#include "skyvane/walk.h"
 
 #include <cstdio>
 #include <string>
@@ -24,34 +22,7 @@
 
 namespace {
 
-const char* SECTION = "frames: split, 800x600";
-
-// One frame's steps in seconds.
-struct split_t {
-    double setup;   // clear
-    double walk;    // lock, walk with the fade, glide and record of every live point, release
-    double sort;    // the records sorted by the view into sprites and meshes
-    double sprites; // their upload and GL_POINTS draw, with the camera uniforms
-    double meshes;  // their upload and instanced draw, with the camera uniforms
-    double swap;
-    double poll;
-    double total;
-};
-
-struct split_samples_t {
-    std::vector<double> setup, walk, sort, sprites, meshes, swap, poll, total;
-};
-
-void add(split_samples_t& samples, const split_t& split) {
-    samples.setup.push_back(split.setup);
-    samples.walk.push_back(split.walk);
-    samples.sort.push_back(split.sort);
-    samples.sprites.push_back(split.sprites);
-    samples.meshes.push_back(split.meshes);
-    samples.swap.push_back(split.swap);
-    samples.poll.push_back(split.poll);
-    samples.total.push_back(split.total);
-}
+const char* SECTION = "frames alone, 800x600";
 
 // The render thread's set-up, on this thread: the same window, context, debug
 // output, program and fixed state.
@@ -79,75 +50,10 @@ bool open_window() {
     return true;
 }
 
-void use_camera(GLuint program, const glm::mat4& view, const glm::mat4& projection) {
-    use_program(program);
-    set_uniform(program, "camera_t", view);
-    set_uniform(program, "projection_t", projection);
-}
-
-// A copy of render_frame with draw_point_instances unfolded, with the clock
-// read between its steps. The mesh is loaded already.
-split_t split_frame() {
-    split_t split{};
-    const double begin = steady_seconds();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const double walk_begin = steady_seconds();
-    lock_acquire_first(point_lock);
-    walk_points(frame_points, now_seconds());
-    lock_release(point_lock);
-    const double sort_begin = steady_seconds();
-    const glm::mat4 view = camera.view();
-    const glm::mat4 projection = projection_params.projection();
-    const sprite_frame_t sprites =
-        sprite_frame(sprite_body, glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT));
-    sort_points(
-        make_point_view(view, projection, WINDOW_HEIGHT, point_body.radius, sprites.largest),
-        frame_points, sorted_points);
-    const double sprites_begin = steady_seconds();
-    use_camera(shader_program, view, projection);
-    draw_sprites(sprite_body, shader_program, sprites, point_body.radius, sorted_points.sprites);
-    const double meshes_begin = steady_seconds();
-    use_camera(mesh_program, view, projection);
-    draw_mesh_instances(sorted_points.meshes);
-    const double swap_begin = steady_seconds();
-    glfwSwapBuffers(window);
-    const double poll_begin = steady_seconds();
-    glfwPollEvents();
-    const double end = steady_seconds();
-    split.setup = walk_begin - begin;
-    split.walk = sort_begin - walk_begin;
-    split.sort = sprites_begin - sort_begin;
-    split.sprites = meshes_begin - sprites_begin;
-    split.meshes = swap_begin - meshes_begin;
-    split.swap = poll_begin - swap_begin;
-    split.poll = end - poll_begin;
-    split.total = end - begin;
-    return split;
-}
-
 double library_frame() {
     const double begin = steady_seconds();
     render_frame();
     return steady_seconds() - begin;
-}
-
-void add_split_rows(table_t& table, const std::string& label, const split_samples_t& samples) {
-    const summary_t total = summarize(samples.total);
-    table.rows.push_back(timing_row(SECTION, label + ": clear", samples.setup, ""));
-    table.rows.push_back(timing_row(SECTION, label + ": lock + table walk + records", samples.walk,
-                                    "all 56,987 slots, fade, glide and record of the live ones"));
-    table.rows.push_back(timing_row(SECTION, label + ": sort by the view", samples.sort,
-                                    "sprite, mesh or out of view, for every record"));
-    table.rows.push_back(timing_row(SECTION, label + ": sprites", samples.sprites,
-                                    "camera uniforms, one buffer upload, one GL_POINTS draw"));
-    table.rows.push_back(timing_row(SECTION, label + ": meshes", samples.meshes,
-                                    "camera uniforms, one buffer upload, one instanced draw"));
-    table.rows.push_back(timing_row(SECTION, label + ": glfwSwapBuffers", samples.swap,
-                                    "waits for the rasterizer to finish the frame"));
-    table.rows.push_back(timing_row(SECTION, label + ": glfwPollEvents", samples.poll, ""));
-    row_t whole = timing_row(SECTION, label + ": whole frame", samples.total, "");
-    whole.rate = format_rate(1.0 / total.mean, "fps");
-    table.rows.push_back(whole);
 }
 
 double buffer_bytes(GLuint buffer) {
@@ -197,7 +103,7 @@ std::vector<double> library_frames(const config_t& config) {
 }
 
 void measure_level(const config_t& config, table_t& table, int32_t live) {
-    std::fprintf(stderr, "bench: frame split over %d points\n", live);
+    std::fprintf(stderr, "bench: frames alone over %d points\n", live);
     open_point_table();
     create_scene(live);
     const double first = library_frame();
@@ -208,38 +114,21 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
                                     "also uploads the mesh"));
 
     // The rasterizer compiles its shader variants for the first draws.
-    for (int warm = 0; warm < 2; ++warm) {
+    for (int warm = 0; warm < 2; ++warm)
         library_frame();
-        split_frame();
-    }
 
-    split_samples_t split;
-    std::vector<double> library;
-    const double begin = steady_seconds();
-    // The two kinds of frame take turns, so drift in the host's load reaches
-    // both alike.
-    for (uint64_t frame = 0;; ++frame) {
-        const double elapsed = steady_seconds() - begin;
-        const bool enough = frame >= config.min_frames && elapsed >= config.min_frame_seconds;
-        if (enough || (frame >= 3 && elapsed >= config.max_frame_seconds))
-            break;
-        library.push_back(library_frame());
-        add(split, split_frame());
-    }
-
+    const std::vector<double> library = library_frames(config);
     const summary_t whole = summarize(library);
     row_t library_row = timing_row(SECTION, label + ": render_frame", library,
                                    "the library's own frame, uninstrumented");
     library_row.rate = format_rate(1.0 / whole.mean, "fps");
     table.rows.push_back(library_row);
-    add_split_rows(table, label + ", split", split);
     if (live == 0)
         return;
 
     // Zoomed in, the points near the camera are large on screen, and those
     // too large for a sprite take the mesh.
     camera.distance = tenth_in_view_distance(live);
-    split_frame();
     const std::vector<double> zoomed = library_frames(config);
     const summary_t zoomed_summary = summarize(zoomed);
     row_t zoomed_row = timing_row(
@@ -255,9 +144,9 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
 
 } // namespace
 
-void bench_frame_split(const config_t& config, table_t& table) {
+void bench_frames_alone(const config_t& config, table_t& table) {
     if (!open_window()) {
-        table.errors.push_back("the frame split's window could not be set up");
+        table.errors.push_back("the window of the frames alone could not be set up");
         return;
     }
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -1,16 +1,10 @@
-#include "skyvane/input.h"
+#include "render/input.h"
 
-#include "camera/camera.h"
+#include "render/render_state.h"
 
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-bool rotating = false;
-bool panning = false;
-double last_cursor_x = 0.0;
-double last_cursor_y = 0.0;
-bool frame_all_requested = false;
 
 void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
     projection_params.width = static_cast<float>(width);

@@ -1,15 +1,13 @@
-#include "skyvane/frame.h"
+#include "render/frame.h"
 
 #include "body/body.h"
 #include "body/draw_points.h"
-#include "body/mesh.h"
 #include "camera/camera.h"
-#include "skyvane/assets.h"
-#include "skyvane/clock.h"
-#include "skyvane/input.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
-#include "skyvane/walk.h"
+#include "render/assets.h"
+#include "render/render_state.h"
+#include "render/walk.h"
+#include "shared/clock.h"
+#include "shared/point_table.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,34 +16,22 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-std::vector<point_instance_t> frame_points;
-
 namespace {
 
-// After a failed load the mesh is not tried again before this clock time,
-// so a missing file costs one attempt per retry period, not one per frame.
-double next_load_attempt = 0.0;
-bool missing_mesh_reported = false;
-// The mesh file found for this run; empty until a load attempt finds it.
-std::string mesh_path;
-// A mesh that was read but cannot be drawn stays cached as it is, so no
-// later load in this run can succeed.
-bool mesh_unusable = false;
-
-void note_failed_load(double now) {
-    next_load_attempt = now + LOAD_RETRY_SECONDS;
-    if (!mesh_path.empty() && mesh_cache.count(mesh_path) != 0) {
-        mesh_unusable = true; // its own message has been printed
+void note_failed_load(body_load_t failure, double now) {
+    mesh_load.next_attempt = now + LOAD_RETRY_SECONDS;
+    if (failure == body_load_t::unusable) {
+        mesh_load.unusable = true;
         return;
     }
-    if (!missing_mesh_reported) {
-        if (mesh_path.empty())
+    if (!mesh_load.missing_reported) {
+        if (mesh_load.path.empty())
             printf("%s; points are not drawn until it can be read.\n",
                    missing_asset_message(MESH_PATH).c_str());
         else
             printf("Failed to read %s; points are not drawn until it can be read.\n",
-                   mesh_path.c_str());
-        missing_mesh_reported = true;
+                   mesh_load.path.c_str());
+        mesh_load.missing_reported = true;
     }
 }
 
@@ -60,14 +46,18 @@ bool any_live_point() {
 // The mesh is loaded once the first live point needs it, outside the lock,
 // since reading the file takes as long as the disk does.
 void load_body_when_needed() {
-    if (mesh_unusable)
+    if (mesh_load.unusable)
         return;
     const double now = now_seconds();
-    if (now < next_load_attempt || !any_live_point())
+    if (now < mesh_load.next_attempt || !any_live_point())
         return;
-    if ((mesh_path.empty() && !find_asset(MESH_PATH, mesh_path)) ||
-        !load_body(point_body, mesh_path.c_str()))
-        note_failed_load(now);
+    if (mesh_load.path.empty() && !find_asset(MESH_PATH, mesh_load.path)) {
+        note_failed_load(body_load_t::unreadable, now);
+        return;
+    }
+    const body_load_t result = load_body(point_body, mesh_load.path.c_str());
+    if (result != body_load_t::loaded)
+        note_failed_load(result, now);
 }
 
 // The F key's request, met with the points this frame walked; the new view
@@ -84,11 +74,8 @@ void frame_walked_points() {
 
 void reset_frame_state() {
     point_body = body_t{};
-    next_load_attempt = 0.0;
+    mesh_load = mesh_load_t{};
     frame_all_requested = false;
-    mesh_path.clear();
-    missing_mesh_reported = false;
-    mesh_unusable = false;
 }
 
 void render_frame() {

@@ -1,7 +1,7 @@
-#include "skyvane/walk.h"
+#include "render/walk.h"
 
-#include "skyvane/animate.h"
-#include "skyvane/points.h"
+#include "render/animate.h"
+#include "shared/point_table.h"
 
 void walk_points(std::vector<point_instance_t>& points, double now) {
     points.clear();

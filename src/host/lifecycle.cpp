@@ -1,19 +1,14 @@
-#include "skyvane/lifecycle.h"
+#include "host/lifecycle.h"
 
+#include "host/host_state.h"
+#include "host/points.h"
+#include "render/render_thread.h"
+#include "shared/clock.h"
+#include "shared/run_state.h"
 #include "skyvane.h"
-#include "skyvane/clock.h"
-#include "skyvane/frame.h"
-#include "skyvane/points.h"
-#include "skyvane/render_thread.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-bool running = false;
-std::atomic<bool> stop_requested{false};
-std::atomic<bool> process_exiting{false};
-thread_t* render_thread = nullptr;
-std::atomic<int32_t> current_view_state{SKYVANE_VIEW_STOPPED};
 
 namespace {
 
@@ -52,11 +47,15 @@ void guard_the_exit_of_this_thread() {
     (void)guard;
 }
 
-} // namespace
-
+// Makes process exit stop the render thread before the exit-time teardown
+// registered so far runs: the library's own statics, and the GL driver that a
+// window loaded. The render thread calls it once, after the first window of
+// the process opens.
 void stop_render_thread_first_at_exit() {
     std::atexit(stop_render_thread_at_exit);
 }
+
+} // namespace
 
 extern "C" bool start(int32_t width, int32_t height) {
     if (running) {
@@ -78,15 +77,16 @@ extern "C" bool start(int32_t width, int32_t height) {
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
     pin_loaded_modules();
-    auto* size = new window_size_t{static_cast<float>(width), static_cast<float>(height)};
+    auto* arguments = new render_thread_arguments_t{
+        static_cast<float>(width), static_cast<float>(height), stop_render_thread_first_at_exit};
     stop_requested = false;
     current_view_state = SKYVANE_VIEW_OPENING;
-    render_thread = thread_create(render_thread_main, size);
+    render_thread = thread_create(render_thread_main, arguments);
     running = render_thread != nullptr;
     if (!running) {
         close_point_table();
         current_view_state = SKYVANE_VIEW_STOPPED;
-        delete size;
+        delete arguments;
         printf("Error while creating the skyvane window thread.\n");
         return false;
     }

@@ -1,28 +1,14 @@
-#include "skyvane/points.h"
+#include "host/points.h"
 
+#include "shared/clock.h"
 #include "skyvane.h"
-#include "skyvane/clock.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
-point_t point_table[POINT_CAPACITY];
-int32_t slot_cursor = 0;
-lock_t point_lock;
-
 namespace {
-
-// The lock is made when the library is loaded, before any host call can
-// reach it, and is never deleted while the library is loaded.
-const bool point_lock_ready = (lock_init(point_lock), true);
-
-// Point calls take effect only during a run: from the start that opens the
-// table to the stop that ends the run. Both flags are guarded by point_lock,
-// so a host thread may call while another starts or stops the library.
-bool table_open = false;
-bool refusal_reported = false;
 
 bool all_finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -10,11 +10,6 @@
 // attempt; the mesh file may be put in place meanwhile.
 constexpr double LOAD_RETRY_SECONDS = 1.0;
 
-// The records of the last walk, which every frame draws; start empties them.
-// The render thread writes them only while it holds point_lock, so a thread
-// that holds the lock may read them.
-extern std::vector<point_instance_t> frame_points;
-
 // Forgets the GL objects and load failures of an earlier context; called
 // once by every render thread before its first frame.
 void reset_frame_state();

@@ -1,4 +1,4 @@
-#include "skyvane/clock.h"
+#include "shared/clock.h"
 
 #include "platform/platform.h"
 

@@ -1,14 +1,16 @@
-#include "skyvane/render_thread.h"
+#include "render/render_thread.h"
 
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
+#include "platform/platform.h"
+#include "render/assets.h"
+#include "render/debug_report.h"
+#include "render/frame.h"
+#include "render/input.h"
+#include "render/render_state.h"
 #include "shader/shader.h"
+#include "shared/run_state.h"
 #include "skyvane.h"
-#include "skyvane/assets.h"
-#include "skyvane/debug_report.h"
-#include "skyvane/frame.h"
-#include "skyvane/input.h"
-#include "skyvane/lifecycle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +18,6 @@
 #include <utility>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-
-GLFWwindow* window = nullptr;
-GLuint shader_program = 0;
-GLuint mesh_program = 0;
 
 namespace {
 
@@ -39,9 +37,9 @@ uint32_t fail_setup(const char* message) {
 // exit-time teardown is registered once, before the handler that stops this
 // thread at exit, so it runs after it; otherwise it would be loaded anew by
 // every window and run first.
-void keep_gl_driver_for_the_process() {
+void keep_gl_driver_for_the_process(void (*stop_this_thread_first_at_exit)()) {
     pin_loaded_modules();
-    static const bool exit_guard_registered = (stop_render_thread_first_at_exit(), true);
+    static const bool exit_guard_registered = (stop_this_thread_first_at_exit(), true);
     (void)exit_guard_registered;
 }
 
@@ -115,16 +113,16 @@ bool create_window() {
 }
 
 uint32_t render_thread_main(void* argument) {
-    const window_size_t size = *static_cast<window_size_t*>(argument);
-    delete static_cast<window_size_t*>(argument);
-    reset_view(size.width, size.height);
+    const render_thread_arguments_t arguments = *static_cast<render_thread_arguments_t*>(argument);
+    delete static_cast<render_thread_arguments_t*>(argument);
+    reset_view(arguments.width, arguments.height);
 
     if (!create_window()) {
         printf("Failed to initialize glfw window\n");
         current_view_state = SKYVANE_VIEW_FAILED;
         return SETUP_FAILED;
     }
-    keep_gl_driver_for_the_process();
+    keep_gl_driver_for_the_process(arguments.stop_this_thread_first_at_exit);
     // The process is ending and waits for this thread: the view will never be
     // seen, so the slow steps of the set-up are skipped.
     if (process_exiting) {

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// Ticks per second of the counter, read by start.
+// Ticks per second of the counter. Only start writes it, before it creates
+// the render thread, so any thread reads it without a lock.
 extern int64_t counter_frequency;
 
 // Seconds on the performance counter; only differences are meaningful, also

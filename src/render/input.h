@@ -3,15 +3,6 @@
 
 struct GLFWwindow;
 
-// Render-thread input state. The cursor position is kept from one window to
-// the next; every new window starts with no button held.
-extern bool rotating; // right button held
-extern bool panning;  // middle button held
-extern double last_cursor_x;
-extern double last_cursor_y;
-// Set by the F key: the next frame that walks the points frames them all.
-extern bool frame_all_requested;
-
 void on_framebuffer_size(GLFWwindow* window, int width, int height);
 void on_cursor_pos(GLFWwindow* window, double xpos, double ypos);
 void on_mouse_button(GLFWwindow* window, int button, int action, int mods);

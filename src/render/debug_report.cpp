@@ -1,4 +1,4 @@
-#include "skyvane/debug_report.h"
+#include "render/debug_report.h"
 
 #include <cstdio>
 

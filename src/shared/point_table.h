@@ -1,0 +1,49 @@
+// The point table and what else point_lock guards: the state that the host's
+// point calls and the render thread's frame share.
+#pragma once
+
+#include "body/point_instance.h"
+#include "platform/platform.h"
+#include "skyvane.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+// The public capacity, as the table index type; slot_index maps into it.
+static_assert(SKYVANE_CAPACITY > 0 && SKYVANE_CAPACITY <= INT32_MAX, "a slot index fits int32_t");
+constexpr int32_t POINT_CAPACITY = static_cast<int32_t>(SKYVANE_CAPACITY);
+
+// What the host's calls write, and the one field a frame writes for them.
+struct point_t {
+    bool free; // the slot holds no live point
+    glm::vec3 from;
+    glm::vec3 to;
+    // Where the last frame drew the point, and where it was placed until a
+    // frame draws it: the start of the next move's glide.
+    glm::vec3 drawn;
+    glm::vec3 color;
+    float scale;
+    double lifetime; // seconds; +infinity never fades
+    double stamp;    // now_seconds() of the last create, move or set_lifetime
+};
+
+// Everything below is read or written only by a thread that holds point_lock.
+// The lock exists for the whole life of the library, so a point call outside
+// a run never meets a destroyed lock.
+extern lock_t point_lock;
+
+extern point_t point_table[POINT_CAPACITY];
+// Where the next free-slot search begins; carries over from run to run.
+extern int32_t slot_cursor;
+// Point calls take effect only from the start that opens the table to the
+// stop that ends the run; the first refused call since then has printed.
+extern bool table_open;
+extern bool refusal_reported;
+// The records of the last walk, which every frame draws; start empties them.
+extern std::vector<point_instance_t> frame_points;
+
+// The table index that a slot value names.
+inline int32_t slot_index(uint64_t slot) {
+    return static_cast<int32_t>(slot % POINT_CAPACITY);
+}
