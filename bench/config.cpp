@@ -1,6 +1,6 @@
 #include "config.h"
 
-#include "host/points.h"
+#include "skyvane/host/points.h"
 
 config_t full_config() {
     config_t c;

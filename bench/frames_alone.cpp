@@ -8,12 +8,12 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
-#include "host/points.h"
-#include "render/debug_report.h"
-#include "render/frame.h"
-#include "render/render_state.h"
-#include "render/render_thread.h"
 #include "shader/shader.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/debug_report.h"
+#include "skyvane/render/frame.h"
+#include "skyvane/render/render_state.h"
+#include "skyvane/render/render_thread.h"
 
 #include <cstdio>
 #include <string>

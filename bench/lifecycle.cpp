@@ -1,8 +1,8 @@
-#include "host/points.h"
 #include "memory.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
 #include "stages.h"
 #include "stats.h"
 

@@ -1,7 +1,7 @@
-#include "host/points.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
 #include "stages.h"
 #include "stats.h"
 

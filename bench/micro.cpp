@@ -3,12 +3,12 @@
 #include "stages.h"
 
 #include "camera/camera.h"
-#include "host/points.h"
-#include "render/animate.h"
-#include "render/walk.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-#include "shared/clock.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/animate.h"
+#include "skyvane/render/walk.h"
+#include "skyvane/shared/clock.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "probe.h"
 
 #include "body/draw_points.h"
-#include "host/points.h"
+#include "skyvane/host/points.h"
 
 #include <algorithm>
 #include <atomic>

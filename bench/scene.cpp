@@ -1,9 +1,9 @@
 #include "scene.h"
 
-#include "host/points.h"
 #include "probe.h"
-#include "render/frame.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/frame.h"
 
 #include <algorithm>
 #include <iterator>

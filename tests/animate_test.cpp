@@ -1,4 +1,4 @@
-#include "render/animate.h"
+#include "skyvane/render/animate.h"
 
 #include <gtest/gtest.h>
 

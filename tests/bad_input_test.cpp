@@ -2,10 +2,10 @@
 // infinite, and asset files that are missing, empty, binary, huge or subtly
 // wrong. None may crash or hang the library or corrupt its table; each has
 // the result checked here.
-#include "host/host_state.h"
-#include "host/lifecycle.h"
-#include "host/points.h"
 #include "skyvane.h"
+#include "skyvane/host/host_state.h"
+#include "skyvane/host/lifecycle.h"
+#include "skyvane/host/points.h"
 #include "support/assets.h"
 #include "support/live_view.h"
 #include "support/point_table.h"

@@ -4,9 +4,9 @@
 #include "body/mesh.h"
 #include "file/read_file.h"
 #include "gl_context.h"
-#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
+#include "skyvane/render/render_state.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 

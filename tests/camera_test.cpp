@@ -1,5 +1,5 @@
 #include "camera/camera.h"
-#include "render/render_state.h"
+#include "skyvane/render/render_state.h"
 
 #include <gtest/gtest.h>
 

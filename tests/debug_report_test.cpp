@@ -1,5 +1,5 @@
+#include "skyvane/render/debug_report.h"
 #include "support/output.h"
-#include "render/debug_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "camera/camera.h"
-#include "render/input.h"
-#include "render/render_state.h"
+#include "skyvane/render/input.h"
+#include "skyvane/render/render_state.h"
 
 #include <gtest/gtest.h>
 

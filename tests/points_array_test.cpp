@@ -1,6 +1,6 @@
-#include "host/points.h"
-#include "shared/clock.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
+#include "skyvane/shared/clock.h"
 #include "support/output.h"
 #include "support/point_table.h"
 

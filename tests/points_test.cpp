@@ -1,7 +1,7 @@
-#include "host/points.h"
-#include "render/animate.h"
-#include "shared/clock.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/animate.h"
+#include "skyvane/shared/clock.h"
 #include "support/output.h"
 #include "support/point_table.h"
 

@@ -8,11 +8,11 @@
 // a short form.
 #include "body/body.h"
 #include "camera/camera.h"
-#include "host/lifecycle.h"
-#include "host/points.h"
-#include "render/render_state.h"
-#include "render/render_thread.h"
 #include "skyvane.h"
+#include "skyvane/host/lifecycle.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/render_state.h"
+#include "skyvane/render/render_thread.h"
 #include "support/live_view.h"
 
 #include <gtest/gtest.h>

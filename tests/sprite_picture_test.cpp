@@ -6,9 +6,9 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
-#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
+#include "skyvane/render/render_state.h"
 
 #include <glad/gl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Several host threads call the six point operations at random while the
 // render thread draws thousands of points; afterwards the table must hold
 // exactly the points the threads kept, and the run must stop cleanly.
-#include "host/points.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Window sizes that no window can have. start still returns true; the render
 // thread either fails its set-up with both window lines or opens a window it
 // can have; the host process survives, and the library works afterwards.
-#include "host/host_state.h"
-#include "host/lifecycle.h"
-#include "host/points.h"
 #include "skyvane.h"
+#include "skyvane/host/host_state.h"
+#include "skyvane/host/lifecycle.h"
+#include "skyvane/host/points.h"
 #include "support/output.h"
 #include "support/private_display.h"
 #include "support/x11_window.h"

@@ -1,9 +1,9 @@
 #include "body/draw_points.h"
 
 #include "body/draw_sprites.h"
-#include "render/render_state.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
+#include "skyvane/render/render_state.h"
 
 namespace {
 

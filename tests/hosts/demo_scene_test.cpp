@@ -1,6 +1,6 @@
 #include "demo_scene.h"
-#include "host/points.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
 #include "support/point_table.h"
 
 #include <gtest/gtest.h>

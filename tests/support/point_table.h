@@ -2,8 +2,8 @@
 // may be running, and as start leaves it when none is.
 #pragma once
 
-#include "shared/clock.h"
-#include "shared/point_table.h"
+#include "skyvane/shared/clock.h"
+#include "skyvane/shared/point_table.h"
 
 #include <gtest/gtest.h>
 

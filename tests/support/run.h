@@ -1,9 +1,9 @@
 // Waiting for the render thread's work to show in the library's state.
 #pragma once
 
-#include "host/points.h"
-#include "render/frame.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/frame.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "shared/run_state.h"
+#include "skyvane/shared/run_state.h"
 
 #include "skyvane.h"
 

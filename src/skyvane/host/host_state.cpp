@@ -1,4 +1,4 @@
-#include "host/host_state.h"
+#include "skyvane/host/host_state.h"
 
 bool running = false;
 thread_t* render_thread = nullptr;

@@ -1,9 +1,9 @@
 // The array calls: the single calls' meaning for every element, with the lock
 // taken once per chunk, so a huge array never keeps the frame from the table
 // for long.
-#include "host/points.h"
-#include "shared/clock.h"
 #include "skyvane.h"
+#include "skyvane/host/points.h"
+#include "skyvane/shared/clock.h"
 
 #include <algorithm>
 

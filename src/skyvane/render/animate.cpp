@@ -1,4 +1,4 @@
-#include "render/animate.h"
+#include "skyvane/render/animate.h"
 
 point_instance_t animate_point(point_t& point, double now) {
     const double age = now - point.stamp;

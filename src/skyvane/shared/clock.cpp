@@ -1,4 +1,4 @@
-#include "shared/clock.h"
+#include "skyvane/shared/clock.h"
 
 #include "platform/platform.h"
 

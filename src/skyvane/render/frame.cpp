@@ -1,13 +1,13 @@
-#include "render/frame.h"
+#include "skyvane/render/frame.h"
 
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "camera/camera.h"
-#include "render/assets.h"
-#include "render/render_state.h"
-#include "render/walk.h"
-#include "shared/clock.h"
-#include "shared/point_table.h"
+#include "skyvane/render/assets.h"
+#include "skyvane/render/render_state.h"
+#include "skyvane/render/walk.h"
+#include "skyvane/shared/clock.h"
+#include "skyvane/shared/point_table.h"
 
 #include <algorithm>
 #include <cstdio>

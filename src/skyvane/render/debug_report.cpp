@@ -1,4 +1,4 @@
-#include "render/debug_report.h"
+#include "skyvane/render/debug_report.h"
 
 #include <cstdio>
 

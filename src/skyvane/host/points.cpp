@@ -1,7 +1,7 @@
-#include "host/points.h"
+#include "skyvane/host/points.h"
 
-#include "shared/clock.h"
 #include "skyvane.h"
+#include "skyvane/shared/clock.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "render/walk.h"
+#include "skyvane/render/walk.h"
 
-#include "render/animate.h"
-#include "shared/point_table.h"
+#include "skyvane/render/animate.h"
+#include "skyvane/shared/point_table.h"
 
 void walk_points(std::vector<point_instance_t>& points, double now) {
     points.clear();

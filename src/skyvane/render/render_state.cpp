@@ -1,4 +1,4 @@
-#include "render/render_state.h"
+#include "skyvane/render/render_state.h"
 
 GLFWwindow* window = nullptr;
 GLuint shader_program = 0;

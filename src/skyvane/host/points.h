@@ -1,7 +1,7 @@
 // The meaning of the point calls, on the host's threads, over the table.
 #pragma once
 
-#include "shared/point_table.h"
+#include "skyvane/shared/point_table.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>

@@ -1,11 +1,11 @@
-#include "host/lifecycle.h"
+#include "skyvane/host/lifecycle.h"
 
-#include "host/host_state.h"
-#include "host/points.h"
-#include "render/render_thread.h"
-#include "shared/clock.h"
-#include "shared/run_state.h"
 #include "skyvane.h"
+#include "skyvane/host/host_state.h"
+#include "skyvane/host/points.h"
+#include "skyvane/render/render_thread.h"
+#include "skyvane/shared/clock.h"
+#include "skyvane/shared/run_state.h"
 
 #include <cstdio>
 #include <cstdlib>

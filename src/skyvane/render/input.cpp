@@ -1,6 +1,6 @@
-#include "render/input.h"
+#include "skyvane/render/input.h"
 
-#include "render/render_state.h"
+#include "skyvane/render/render_state.h"
 
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE

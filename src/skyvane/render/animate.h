@@ -2,7 +2,7 @@
 #pragma once
 
 #include "body/point_instance.h"
-#include "shared/point_table.h"
+#include "skyvane/shared/point_table.h"
 
 #include <glm/glm.hpp>
 

@@ -1,4 +1,4 @@
-#include "render/assets.h"
+#include "skyvane/render/assets.h"
 
 #include "platform/platform.h"
 

@@ -1,16 +1,16 @@
-#include "render/render_thread.h"
+#include "skyvane/render/render_thread.h"
 
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
 #include "platform/platform.h"
-#include "render/assets.h"
-#include "render/debug_report.h"
-#include "render/frame.h"
-#include "render/input.h"
-#include "render/render_state.h"
 #include "shader/shader.h"
-#include "shared/run_state.h"
 #include "skyvane.h"
+#include "skyvane/render/assets.h"
+#include "skyvane/render/debug_report.h"
+#include "skyvane/render/frame.h"
+#include "skyvane/render/input.h"
+#include "skyvane/render/render_state.h"
+#include "skyvane/shared/run_state.h"
 
 #include <algorithm>
 #include <cstdio>

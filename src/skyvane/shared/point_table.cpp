@@ -1,4 +1,4 @@
-#include "shared/point_table.h"
+#include "skyvane/shared/point_table.h"
 
 lock_t point_lock;
 point_t point_table[POINT_CAPACITY];
