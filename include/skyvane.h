@@ -28,7 +28,10 @@
  * The window. When the user closes it the view ends (view_state says
  * SKYVANE_VIEW_CLOSED), but the run goes on until stop: start is refused,
  * point calls still change the table (nothing is shown), and stop returns
- * true at once.
+ * true at once. The same holds, with SKYVANE_VIEW_FAILED and one printed
+ * line, when the window system fails the view: another client destroys the
+ * window, kills the library's display connection, or the display goes away.
+ * After a lost connection no view can be opened again in the process.
  *
  * Messages. Every message, including the OpenGL details printed each time
  * the window opens and any report of the OpenGL driver, goes to standard
@@ -82,7 +85,7 @@
 #define SKYVANE_VIEW_OPENING 1 /* the render thread is setting up */
 #define SKYVANE_VIEW_OPEN 2    /* frames are being drawn */
 #define SKYVANE_VIEW_CLOSED 3  /* the user closed the window; call stop */
-#define SKYVANE_VIEW_FAILED 4  /* the set-up failed, as the line it printed says; call stop */
+#define SKYVANE_VIEW_FAILED 4  /* the set-up or the window system failed, as printed; call stop */
 
 #ifdef __cplusplus
 extern "C" {
@@ -95,8 +98,9 @@ extern "C" {
  * the set-up fails (SKYVANE_VIEW_FAILED, after a printed line saying why: no
  * display, a size below 1, a missing or broken shader); a failed run still
  * needs stop. Returns false if a run is going on (nothing changes; call stop
- * first), or if the clock's rate cannot be read or the thread cannot be
- * created (a line says which; no run begins).
+ * first), or if the clock's rate cannot be read, the thread cannot be
+ * created, or an earlier view lost its display connection (a line says
+ * which; no run begins).
  *
  * The thread that called start may end the process at any moment, also
  * while the window is still opening: its exit stops the render thread

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -542,6 +544,106 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadAssets, ::testing::ValuesIn(BAD_ASSETS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// What happens to the window or its display from outside the library.
+struct window_fault_t {
+    const char* name;
+    // Inflicts the fault on the running view.
+    void (*inflict)(LiveView& view);
+    const char* printed; // the start of the one line the render thread prints
+    bool restarts;       // whether a later start opens a view in this process
+};
+
+void PrintTo(const window_fault_t& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class WindowFaults : public LiveView, public ::testing::WithParamInterface<window_fault_t> {
+  public:
+    // xdotool against the library's window, as another client of the display.
+    void on_window(const char* command) {
+        ASSERT_EQ(xdotool(std::string(command) + " " + std::to_string(window_id)), 0);
+    }
+    void vanish_display() {
+        // The test's own connection goes first: it would die with the server.
+        x11_disconnect(x11);
+        x11 = nullptr;
+        close_private_display(display);
+    }
+    void reopen_display() {
+        if (x11 != nullptr)
+            return;
+        ASSERT_TRUE(open_private_display(display));
+        x11 = x11_connect();
+        ASSERT_NE(x11, nullptr);
+    }
+};
+
+const window_fault_t WINDOW_FAULTS[] = {
+    {"WindowDestroyed",
+     [](LiveView& view) { static_cast<WindowFaults&>(view).on_window("windowclose"); },
+     "The view has ended: X error Bad", true},
+    {"ConnectionKilled",
+     [](LiveView& view) { static_cast<WindowFaults&>(view).on_window("windowkill"); },
+     "The view has ended: lost the connection to the X display", false},
+    {"DisplayVanished", [](LiveView& view) { static_cast<WindowFaults&>(view).vanish_display(); },
+     "The view has ended: lost the connection to the X display", false},
+};
+
+// The host process outlives each of them: the view ends with one line and
+// stop returns true. After a destroyed window a new start opens a working
+// view; after a lost connection it refuses, with one line, and the host
+// goes on.
+TEST_P(WindowFaults, EndTheViewButNotTheHost) {
+    const glm::vec3 centre = orbit_centre();
+    const uint64_t slot = create_point(centre.x, centre.y, centre.z);
+    set_color(slot, 1, 0, 0);
+    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+
+    const fs::path file =
+        fs::temp_directory_path() / ("skyvane-window-fault-" + std::to_string(getpid()) + ".txt");
+    std::string printed;
+    {
+        const CapturedOutput output(file);
+        GetParam().inflict(*this);
+        EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 30.0));
+        EXPECT_TRUE(stop());
+        started = false;
+        printed = output.text();
+    }
+    // GL may report, in its own blocks, what a connection lost in the middle
+    // of a frame did to it; the library's own output is the one line.
+    const std::string own = std::regex_replace(
+        printed,
+        std::regex("Message: [^\n]*\nSource: [^\n]*\nType: [^\n]*\nID: -?[0-9]+\n"
+                   "Severity: [^\n]*\n\n"),
+        "");
+    EXPECT_EQ(own.rfind(GetParam().printed, 0), 0u) << printed;
+    EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << printed;
+    EXPECT_FALSE(running);
+
+    reopen_display();
+    if (GetParam().restarts) {
+        start_view();
+        const uint64_t again = create_point(centre.x, centre.y, centre.z);
+        set_color(again, 0, 1, 0);
+        EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
+    } else {
+        const CapturedOutput output(file);
+        EXPECT_FALSE(start(800, 600));
+        EXPECT_EQ(output.text().rfind("Cannot start: an earlier view lost its X display", 0), 0u)
+            << output.text();
+        EXPECT_FALSE(running);
+    }
+    fs::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowFaults, ::testing::ValuesIn(WINDOW_FAULTS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

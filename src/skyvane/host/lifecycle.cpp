@@ -1,5 +1,6 @@
 #include "skyvane/host/lifecycle.h"
 
+#include "platform/window_system.h"
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/points.h"
@@ -60,6 +61,11 @@ void stop_render_thread_first_at_exit() {
 extern "C" bool start(int32_t width, int32_t height) {
     if (running) {
         printf("Already running! Call stop before calling start again\n");
+        return false;
+    }
+    if (window_system_lost()) {
+        printf("Cannot start: an earlier view lost its X display connection, and no view can be "
+               "opened again in this process.\n");
         return false;
     }
 

@@ -3,6 +3,7 @@
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "camera/camera.h"
+#include "platform/window_system.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/walk.h"
@@ -78,8 +79,19 @@ void reset_frame_state() {
     frame_all_requested = false;
 }
 
-void render_frame() {
+bool clear_held_window() {
+    if (!hold_window_system(window))
+        return false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    release_window_system();
+    // A server that dies is not held off by the hold: the driver may have
+    // met the loss in its own query, and must draw and present nothing more.
+    return window_system_failure() == nullptr;
+}
+
+void render_frame() {
+    if (!clear_held_window())
+        return;
 
     if (point_body.vao == 0)
         load_body_when_needed();

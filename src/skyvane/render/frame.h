@@ -14,4 +14,9 @@ constexpr double LOAD_RETRY_SECONDS = 1.0;
 // once by every render thread before its first frame.
 void reset_frame_state();
 
+// Clears the frame while the window is held, as the driver's first draw after
+// a swap asks for its size; false once the window or its connection has
+// failed, when nothing more may be drawn.
+bool clear_held_window();
+
 void render_frame();

@@ -3,6 +3,7 @@
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
 #include "platform/platform.h"
+#include "platform/window_system.h"
 #include "shader/shader.h"
 #include "skyvane.h"
 #include "skyvane/render/assets.h"
@@ -23,12 +24,26 @@ namespace {
 
 constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
 
-// Terminating GLFW destroys the window with its context, so a failed set-up
-// leaves nothing on screen.
-uint32_t fail_setup(const char* message) {
-    printf("%s", message);
+// Terminating GLFW destroys the window with its context and closes the
+// watched connection, whose errors are the view's until then. After a lost
+// connection the GL driver and GLFW would go on with answers the connection
+// never gave, and free what they sized from them: the window, its context,
+// GLFW and the connection are abandoned as they are, once per process.
+void close_window() {
+    const char* failure = window_system_failure();
+    if (failure != nullptr)
+        printf("The view has ended: %s.\n", failure);
+    if (window_system_lost())
+        return;
     glfwTerminate();
     window = nullptr;
+    unwatch_window_system();
+}
+
+// A failed set-up leaves nothing on screen.
+uint32_t fail_setup(const char* message) {
+    printf("%s", message);
+    close_window();
     current_view_state = SKYVANE_VIEW_FAILED;
     return SETUP_FAILED;
 }
@@ -61,9 +76,11 @@ void enable_debug_output() {
 void set_fixed_state() {
     use_program(shader_program);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!clear_held_window())
+        return;
     glfwSwapBuffers(window);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!clear_held_window())
+        return;
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -82,7 +99,8 @@ int window_dimension(float size) {
 } // namespace
 
 bool create_window() {
-    glfwInit(); // a failure here makes the window creation fail
+    if (glfwInit() == GLFW_TRUE)
+        watch_window_system(); // a failure here makes the window creation fail
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
@@ -92,13 +110,23 @@ bool create_window() {
     window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
     if (window == nullptr) {
         printf("Failed to create GLFW window\n");
-        glfwTerminate();
+        close_window();
         return false;
     }
+    watch_window_system();
     // A window cut to the largest size draws with its own aspect.
     projection_params.width = static_cast<float>(width);
     projection_params.height = static_cast<float>(height);
+    if (!hold_window_system(window)) {
+        close_window();
+        return false;
+    }
     glfwMakeContextCurrent(window);
+    release_window_system();
+    if (window_system_failure() != nullptr) {
+        close_window();
+        return false;
+    }
     glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
     glfwSetCursorPosCallback(window, on_cursor_pos);
     glfwSetMouseButtonCallback(window, on_mouse_button);
@@ -126,8 +154,7 @@ uint32_t render_thread_main(void* argument) {
     // The process is ending and waits for this thread: the view will never be
     // seen, so the slow steps of the set-up are skipped.
     if (process_exiting) {
-        glfwTerminate();
-        window = nullptr;
+        close_window();
         return 0;
     }
     if (gladLoadGL(glfwGetProcAddress) == 0)
@@ -152,13 +179,15 @@ uint32_t render_thread_main(void* argument) {
 
     reset_frame_state();
     current_view_state = SKYVANE_VIEW_OPEN;
-    while (!glfwWindowShouldClose(window) && !stop_requested)
+    while (!glfwWindowShouldClose(window) && !stop_requested && window_system_failure() == nullptr)
         render_frame();
-    // A window the user closed ends the run before any stop.
-    if (!stop_requested)
+    // A window the user closed or the window system failed ends the run
+    // before any stop.
+    if (window_system_failure() != nullptr)
+        current_view_state = SKYVANE_VIEW_FAILED;
+    else if (!stop_requested)
         current_view_state = SKYVANE_VIEW_CLOSED;
 
-    glfwTerminate();
-    window = nullptr;
+    close_window();
     return 0;
 }
