@@ -13,6 +13,7 @@
 #include "support/output.h"
 #include "support/point_table.h"
 #include "support/private_display.h"
+#include "support/sanitized.h"
 #include "support/x11_window.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,6 @@
 #include <set>
 #include <thread>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SKYVANE_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_thread.h"
 #include "support/live_view.h"
+#include "support/point_table.h"
+#include "support/sanitized.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +31,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SKYVANE_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
@@ -100,21 +96,10 @@ float spoiled_or(float value, std::mt19937_64& random) {
     }
 }
 
-uint64_t any_slot(std::mt19937_64& random) {
-    switch (random() % 3) {
-    case 0:
-        return random();
-    case 1:
-        return random() % POINT_CAPACITY;
-    default:
-        return std::numeric_limits<uint64_t>::max() - random() % (4 * POINT_CAPACITY);
-    }
-}
-
 // A slot this thread created, or any slot, named by a huge alias half the time.
 uint64_t some_slot(const std::vector<uint64_t>& mine, std::mt19937_64& random) {
     if (mine.empty() || random() % 4 == 0)
-        return any_slot(random);
+        return random_slot(random);
     const uint64_t slot = mine[random() % mine.size()];
     const uint64_t laps = (std::numeric_limits<uint64_t>::max() - slot) / POINT_CAPACITY;
     return random() % 2 == 0 ? slot : slot + POINT_CAPACITY * (random() % (laps + 1));
@@ -174,7 +159,7 @@ void host_thread(unsigned seed, const std::atomic<bool>& done) {
             set_lifetime(some_slot(mine, random), spoiled_or(1e6f, random));
             break;
         case 6:
-            clear_point(any_slot(random));
+            clear_point(random_slot(random));
             break;
         default:
             if (!mine.empty() && random() % 2 == 0) {

@@ -3,6 +3,7 @@
 // exactly the points the threads kept, and the run must stop cleanly.
 #include "skyvane.h"
 #include "skyvane/host/points.h"
+#include "support/point_table.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +38,6 @@ struct ledger_t {
     std::set<uint64_t> live;
     int handed_out_twice = 0;
 };
-
-// Every slot value of the 64-bit range is valid; most tests use small ones.
-uint64_t random_slot(std::mt19937_64& random) {
-    switch (random() % 3) {
-    case 0:
-        return random();
-    case 1:
-        return random() % POINT_CAPACITY;
-    default:
-        return std::numeric_limits<uint64_t>::max() - random() % (4 * POINT_CAPACITY);
-    }
-}
 
 // A huge slot value that names the same slot.
 uint64_t alias_of(uint64_t slot, std::mt19937_64& random) {

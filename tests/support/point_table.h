@@ -7,7 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <set>
+
+// Every slot value of the 64-bit range is valid: a third of these are any
+// value, a third the table's own indices, a third just below 2^64.
+inline uint64_t random_slot(std::mt19937_64& random) {
+    switch (random() % 3) {
+    case 0:
+        return random();
+    case 1:
+        return random() % POINT_CAPACITY;
+    default:
+        return std::numeric_limits<uint64_t>::max() - random() % (4 * POINT_CAPACITY);
+    }
+}
 
 // A copy of one slot, taken under the lock.
 inline point_t read_slot(uint64_t slot) {
