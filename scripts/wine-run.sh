@@ -49,14 +49,24 @@ errors=$(mktemp)
 trap 'rm -f "$output" "$errors"' EXIT
 # A signal, such as a time limit running out, ends the program too, and what
 # it printed up to then is still handed on.
-wine "$@" >"$output" 2>"$errors" &
-program=$!
-trap 'kill "$program" 2>/dev/null || true' TERM INT
-status=0
-wait "$program" || status=$?
-while kill -0 "$program" 2>/dev/null; do
+run_program() {
+    wine "$@" >"$output" 2>"$errors" &
+    program=$!
+    trap 'kill "$program" 2>/dev/null || true' TERM INT
+    status=0
     wait "$program" || status=$?
-done
+    while kill -0 "$program" 2>/dev/null; do
+        wait "$program" || status=$?
+    done
+}
+run_program "$@"
+# In a new prefix with many programs starting at once, Wine has been seen to
+# fail a start within milliseconds, before the program printed anything. A
+# program of ours that ran always prints, so such a start is tried once more.
+if [ "$status" -ne 0 ] && [ ! -s "$output" ] && [ ! -s "$errors" ]; then
+    echo "wine-run: $1 ended with $status before printing anything; starting it again" >&2
+    run_program "$@"
+fi
 if $lf; then
     sed 's/\r$//' "$output"
     sed 's/\r$//' "$errors" >&2
