@@ -19,17 +19,8 @@ std::string points_label(int32_t live) {
 // The render thread's frames while the host leaves the table alone; returns
 // the median frame time.
 double measure_quiet_frames(const config_t& config, table_t& table, int32_t live) {
-    const uint64_t begin = frames_presented();
-    const double start = steady_seconds();
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double elapsed = steady_seconds() - start;
-        const uint64_t frames = frames_presented() - begin;
-        const bool enough = frames >= config.min_frames && elapsed >= config.min_frame_seconds;
-        if (enough || elapsed >= config.max_frame_seconds || frames >= FRAME_RING_SIZE / 2)
-            break;
-    }
-    const std::vector<frame_record_t> frames = frames_between(begin, frames_presented());
+    double seconds = 0.0;
+    const std::vector<frame_record_t> frames = watch_frames(config, seconds);
 
     std::vector<double> swaps;
     std::vector<double> walks;

@@ -20,19 +20,9 @@ struct presented_t {
     double seconds;
 };
 
-presented_t watch_frames(const config_t& config, size_t live) {
-    const uint64_t begin = frames_presented();
-    const double start = steady_seconds();
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double elapsed = steady_seconds() - start;
-        const uint64_t frames = frames_presented() - begin;
-        const bool enough = frames >= config.min_frames && elapsed >= config.min_frame_seconds;
-        if (enough || elapsed >= config.max_frame_seconds || frames >= FRAME_RING_SIZE / 2)
-            break;
-    }
-    presented_t presented{frames_between(begin, frames_presented()), 0, 0.0};
-    presented.seconds = steady_seconds() - start;
+presented_t watch_presented(const config_t& config, size_t live) {
+    presented_t presented{{}, 0, 0.0};
+    presented.frames = watch_frames(config, presented.seconds);
     for (const frame_record_t& frame : presented.frames)
         presented.with_all += frame.drew && frame.drawn == live;
     return presented;
@@ -78,7 +68,7 @@ presented_t watch_moving_host(const config_t& config, const std::vector<uint64_t
             }
         }
     });
-    const presented_t presented = watch_frames(config, slots.size());
+    const presented_t presented = watch_presented(config, slots.size());
     done = true;
     host.join();
     ticks_per_second = static_cast<double>(ticks) / (steady_seconds() - start);
@@ -102,7 +92,7 @@ void bench_presented(const config_t& config, table_t& table) {
             return;
         }
         const std::string label = format_count(live) + " points";
-        add_row(table, label + ", static table", watch_frames(config, slots.size()), "");
+        add_row(table, label + ", static table", watch_presented(config, slots.size()), "");
         double ticks_per_second = 0;
         const presented_t moving = watch_moving_host(config, slots, ticks_per_second);
         add_row(table, label + ", a host moving every point", moving,

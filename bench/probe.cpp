@@ -8,6 +8,7 @@
 #include <cassert>
 #include <chrono>
 #include <pthread.h>
+#include <thread>
 
 struct GLFWwindow;
 
@@ -151,4 +152,19 @@ double frames_per_second(const std::vector<frame_record_t>& frames) {
         return 0;
     const double span = frames.back().swap_end - frames.front().swap_end;
     return static_cast<double>(frames.size() - 1) / span;
+}
+
+std::vector<frame_record_t> watch_frames(const config_t& config, double& seconds) {
+    const uint64_t begin = frames_presented();
+    const double start = steady_seconds();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double elapsed = steady_seconds() - start;
+        const uint64_t frames = frames_presented() - begin;
+        const bool enough = frames >= config.min_frames && elapsed >= config.min_frame_seconds;
+        if (enough || elapsed >= config.max_frame_seconds || frames >= FRAME_RING_SIZE / 2)
+            break;
+    }
+    seconds = steady_seconds() - start;
+    return frames_between(begin, frames_presented());
 }

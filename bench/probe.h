@@ -4,6 +4,8 @@
 // record per presented frame.
 #pragma once
 
+#include "config.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -46,3 +48,7 @@ std::vector<double> frame_intervals(const std::vector<frame_record_t>& frames);
 
 // Frames presented per second over the records.
 double frames_per_second(const std::vector<frame_record_t>& frames);
+
+// The frames the render thread presents from now until the configuration has
+// enough of them (or its longest wait is over), with the seconds that took.
+std::vector<frame_record_t> watch_frames(const config_t& config, double& seconds);

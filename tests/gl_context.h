@@ -10,6 +10,9 @@
 
 class GlContext : public ::testing::Test {
   protected:
+    GlContext() = default;
+    GlContext(int width, int height) : width(width), height(height) {}
+
     void SetUp() override {
         ASSERT_TRUE(glfwInit());
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
@@ -17,7 +20,7 @@ class GlContext : public ::testing::Test {
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
         glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-        window = glfwCreateWindow(64, 64, "test", nullptr, nullptr);
+        window = glfwCreateWindow(width, height, "test", nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         glfwMakeContextCurrent(window);
         ASSERT_NE(gladLoadGL(glfwGetProcAddress), 0);
@@ -25,5 +28,7 @@ class GlContext : public ::testing::Test {
 
     void TearDown() override { glfwTerminate(); }
 
+    int width = 64;
+    int height = 64;
     GLFWwindow* window = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
+#include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "skyvane/render/render_state.h"
@@ -91,18 +92,14 @@ glm::ivec2 window_pixel(const view_t& v, glm::vec3 world) {
     return glm::ivec2((ndc + 1.0f) / 2.0f * glm::vec2(WIDTH, HEIGHT));
 }
 
-class SpritePicture : public ::testing::Test {
+class SpritePicture : public GlContext {
   protected:
+    SpritePicture() : GlContext(WIDTH, HEIGHT) {}
+
     void SetUp() override {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window = glfwCreateWindow(WIDTH, HEIGHT, "test", nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        glfwMakeContextCurrent(window);
-        ASSERT_NE(gladLoadGL(glfwGetProcAddress), 0);
+        GlContext::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
         ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
         load_sprites(sprite_body);
@@ -136,7 +133,7 @@ class SpritePicture : public ::testing::Test {
         // The bodies' context ends here.
         point_body = body_t{};
         sprite_body = sprite_body_t{};
-        glfwTerminate();
+        GlContext::TearDown();
     }
 
     void set_view(GLuint program, const view_t& v) {
@@ -169,7 +166,6 @@ class SpritePicture : public ::testing::Test {
         return read_picture();
     }
 
-    GLFWwindow* window = nullptr;
     GLuint sprite_program = 0;
     GLuint mesh_program = 0;
     GLuint framebuffer = 0;
