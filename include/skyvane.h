@@ -18,9 +18,10 @@
  * others change no point. The first such call prints one line; the next
  * ones print nothing until the next start.
  *
- * Slots. There are SKYVANE_CAPACITY slots. Every function that takes a slot
- * uses it modulo SKYVANE_CAPACITY, so any 64-bit value names a slot and no
- * function rejects one. Calls on a cleared slot change nothing that is
+ * Slots. There are SKYVANE_CAPACITY slots. SKYVANE_NO_SLOT names none: a
+ * function given it (single or array element) changes nothing for it. Every
+ * other slot value is used modulo SKYVANE_CAPACITY, so it names a slot and
+ * no function rejects one. Calls on a cleared slot change nothing that is
  * drawn. A cleared slot may be handed to a later create_point, and from then
  * on the old slot number names the new point: a host that keeps slot numbers
  * after clear_point must stop using them. start frees every slot.
@@ -77,7 +78,8 @@
 #define SKYVANE_VIEW_CENTRE_Z 817.17
 
 /* What create_point returns when every slot holds a live point, or when the
- * library is not running. */
+ * library is not running. Given to a function that takes a slot, it names no
+ * point and changes nothing. */
 #define SKYVANE_NO_SLOT UINT64_MAX
 
 /* The values of view_state. */

@@ -64,14 +64,53 @@ TEST_P(ArrayLength, EveryElementGetsWhatItsSingleCallWouldGive) {
 INSTANTIATE_TEST_SUITE_P(Counts, ArrayLength, ::testing::Values(1, 4095, 4096, 4097, 9000));
 
 TEST_F(PointArrays, SlotsNameTheirSlotModuloCapacity) {
-    const uint64_t slots[] = {56987, UINT64_MAX};
+    const uint64_t slots[] = {56987, UINT64_MAX - 1};
     point_table[0].free = false;
-    point_table[25187].free = false;
+    point_table[25186].free = false;
     const float xyz[] = {1, 2, 3, 4, 5, 6};
     update_points(slots, xyz, 2);
     EXPECT_EQ(point_table[0].to, glm::vec3(1, 2, 3));
-    EXPECT_EQ(point_table[25187].to, glm::vec3(4, 5, 6));
+    EXPECT_EQ(point_table[25186].to, glm::vec3(4, 5, 6));
 }
+
+// An array of slots from a create_points that filled the table ends in
+// SKYVANE_NO_SLOT: those elements change nothing (modulo the capacity they
+// would be slot 25187), and the others are applied as ever.
+struct no_slot_array_call_t {
+    const char* name;
+    void (*call)(const uint64_t* slots, const float* values);
+};
+
+void PrintTo(const no_slot_array_call_t& call, std::ostream* out) {
+    *out << call.name;
+}
+
+class NoSlotInAnArray : public PointArrays,
+                        public ::testing::WithParamInterface<no_slot_array_call_t> {};
+
+TEST_P(NoSlotInAnArray, ChangesNoPointAndTheOthersAreApplied) {
+    const point_t live{false, glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4), 5, 6, 7};
+    const int32_t named = static_cast<int32_t>(SKYVANE_NO_SLOT % POINT_CAPACITY);
+    point_table[0] = live;
+    point_table[named] = live;
+    const uint64_t slots[] = {SKYVANE_NO_SLOT, 0, SKYVANE_NO_SLOT};
+    const float values[] = {9, 9, 9, 9, 9, 9, 9, 9, 9};
+    GetParam().call(slots, values);
+    EXPECT_EQ(std::memcmp(&point_table[named], &live, sizeof live), 0);
+    EXPECT_NE(std::memcmp(&point_table[0], &live, sizeof live), 0);
+}
+
+const no_slot_array_call_t NO_SLOT_ARRAY_CALLS[] = {
+    {"update_points",
+     [](const uint64_t* slots, const float* xyz) { update_points(slots, xyz, 3); }},
+    {"clear_points", [](const uint64_t* slots, const float*) { clear_points(slots, 3); }},
+    {"set_colors", [](const uint64_t* slots, const float* rgb) { set_colors(slots, rgb, 3); }},
+    {"set_lifetimes", [](const uint64_t* slots, const float* s) { set_lifetimes(slots, s, 3); }},
+    {"set_scales", [](const uint64_t* slots, const float* s) { set_scales(slots, s, 3); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(ArrayCalls, NoSlotInAnArray, ::testing::ValuesIn(NO_SLOT_ARRAY_CALLS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointArrays, UpdateStartsEachGlideWhereThePointWasLastDrawn) {
     uint64_t slot = 0;

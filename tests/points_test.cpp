@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,10 +76,42 @@ TEST_P(SlotModulo, EveryOperationNamesTheSlotModuloCapacity) {
 INSTANTIATE_TEST_SUITE_P(Slots, SlotModulo,
                          ::testing::Values(slot_case{0, 0}, slot_case{56986, 56986},
                                            slot_case{56987, 0}, slot_case{56988, 1},
-                                           slot_case{UINT64_MAX, 25187}),
+                                           slot_case{UINT64_MAX - 1, 25186}),
                          [](const auto& info) {
                              return "slot_" + std::to_string(info.param.slot);
                          });
+
+// SKYVANE_NO_SLOT, which a full table hands out, names no point: taken
+// modulo the capacity it would be slot 25187.
+struct no_slot_call_t {
+    const char* name;
+    void (*call)();
+};
+
+void PrintTo(const no_slot_call_t& call, std::ostream* out) {
+    *out << call.name;
+}
+
+class NoSlot : public PointTable, public ::testing::WithParamInterface<no_slot_call_t> {};
+
+TEST_P(NoSlot, ChangesNoPoint) {
+    for (uint64_t slot : {uint64_t{0}, SKYVANE_NO_SLOT % POINT_CAPACITY})
+        at(slot) = point_t{false, glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4), 5, 6, 7};
+    const std::vector<point_t> before(std::begin(point_table), std::end(point_table));
+    GetParam().call();
+    EXPECT_EQ(std::memcmp(before.data(), point_table, sizeof point_table), 0);
+}
+
+const no_slot_call_t NO_SLOT_CALLS[] = {
+    {"update_point", [] { update_point(SKYVANE_NO_SLOT, 9, 9, 9); }},
+    {"clear_point", [] { clear_point(SKYVANE_NO_SLOT); }},
+    {"set_color", [] { set_color(SKYVANE_NO_SLOT, 9, 9, 9); }},
+    {"set_lifetime", [] { set_lifetime(SKYVANE_NO_SLOT, 9); }},
+    {"set_scale", [] { set_scale(SKYVANE_NO_SLOT, 9); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(SingleCalls, NoSlot, ::testing::ValuesIn(NO_SLOT_CALLS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointTable, NewPointDefaults) {
     for (int i = 0; i < 200; ++i) {

@@ -127,35 +127,35 @@ extern "C" uint64_t create_point(float x, float y, float z) {
 }
 
 extern "C" void update_point(uint64_t slot, float x, float y, float z) {
-    if (!enter_point_call())
+    if (!names_a_slot(slot) || !enter_point_call())
         return;
     update_point_locked(point_table[slot_index(slot)], glm::vec3(x, y, z), now_seconds());
     lock_release(point_lock);
 }
 
 extern "C" void clear_point(uint64_t slot) {
-    if (!enter_point_call())
+    if (!names_a_slot(slot) || !enter_point_call())
         return;
     clear_point_locked(point_table[slot_index(slot)]);
     lock_release(point_lock);
 }
 
 extern "C" void set_color(uint64_t slot, float r, float g, float b) {
-    if (!enter_point_call())
+    if (!names_a_slot(slot) || !enter_point_call())
         return;
     set_color_locked(point_table[slot_index(slot)], glm::vec3(r, g, b));
     lock_release(point_lock);
 }
 
 extern "C" void set_lifetime(uint64_t slot, float seconds) {
-    if (!enter_point_call())
+    if (!names_a_slot(slot) || !enter_point_call())
         return;
     set_lifetime_locked(point_table[slot_index(slot)], seconds, now_seconds());
     lock_release(point_lock);
 }
 
 extern "C" void set_scale(uint64_t slot, float scale) {
-    if (!enter_point_call())
+    if (!names_a_slot(slot) || !enter_point_call())
         return;
     set_scale_locked(point_table[slot_index(slot)], scale);
     lock_release(point_lock);

@@ -32,8 +32,14 @@ glm::vec3 triple_at(const float* values, uint64_t i) {
     return glm::vec3(values[3 * i], values[3 * i + 1], values[3 * i + 2]);
 }
 
-point_t& point_at(const uint64_t* slots, uint64_t i) {
-    return point_table[slot_index(slots[i])];
+// Runs apply(point, i, now) for the point that every slot but
+// SKYVANE_NO_SLOT names, as for_each_chunk does.
+template <typename apply_t>
+void for_each_slot(const uint64_t* slots, uint64_t count, apply_t apply) {
+    for_each_chunk(count, [&](uint64_t i, double now) {
+        if (names_a_slot(slots[i]))
+            apply(point_table[slot_index(slots[i])], i, now);
+    });
 }
 
 } // namespace
@@ -60,36 +66,37 @@ extern "C" uint64_t create_points(const float* xyz, uint64_t count, uint64_t* sl
 extern "C" void update_points(const uint64_t* slots, const float* xyz, uint64_t count) {
     if (slots == nullptr || xyz == nullptr)
         return;
-    for_each_chunk(count, [&](uint64_t i, double now) {
-        update_point_locked(point_at(slots, i), triple_at(xyz, i), now);
+    for_each_slot(slots, count, [&](point_t& point, uint64_t i, double now) {
+        update_point_locked(point, triple_at(xyz, i), now);
     });
 }
 
 extern "C" void set_colors(const uint64_t* slots, const float* rgb, uint64_t count) {
     if (slots == nullptr || rgb == nullptr)
         return;
-    for_each_chunk(count, [&](uint64_t i, double) {
-        set_color_locked(point_at(slots, i), triple_at(rgb, i));
+    for_each_slot(slots, count, [&](point_t& point, uint64_t i, double) {
+        set_color_locked(point, triple_at(rgb, i));
     });
 }
 
 extern "C" void set_scales(const uint64_t* slots, const float* scales, uint64_t count) {
     if (slots == nullptr || scales == nullptr)
         return;
-    for_each_chunk(count,
-                   [&](uint64_t i, double) { set_scale_locked(point_at(slots, i), scales[i]); });
+    for_each_slot(slots, count,
+                  [&](point_t& point, uint64_t i, double) { set_scale_locked(point, scales[i]); });
 }
 
 extern "C" void set_lifetimes(const uint64_t* slots, const float* seconds, uint64_t count) {
     if (slots == nullptr || seconds == nullptr)
         return;
-    for_each_chunk(count, [&](uint64_t i, double now) {
-        set_lifetime_locked(point_at(slots, i), seconds[i], now);
+    for_each_slot(slots, count, [&](point_t& point, uint64_t i, double now) {
+        set_lifetime_locked(point, seconds[i], now);
     });
 }
 
 extern "C" void clear_points(const uint64_t* slots, uint64_t count) {
     if (slots == nullptr)
         return;
-    for_each_chunk(count, [&](uint64_t i, double) { clear_point_locked(point_at(slots, i)); });
+    for_each_slot(slots, count,
+                  [&](point_t& point, uint64_t, double) { clear_point_locked(point); });
 }

@@ -43,7 +43,13 @@ extern bool refusal_reported;
 // The records of the last walk, which every frame draws; start empties them.
 extern std::vector<point_instance_t> frame_points;
 
-// The table index that a slot value names.
+// SKYVANE_NO_SLOT names no point: a call given it changes nothing. It is
+// compared before any modulo, so it names no slot whatever the capacity.
+inline bool names_a_slot(uint64_t slot) {
+    return slot != SKYVANE_NO_SLOT;
+}
+
+// The table index that any other slot value names.
 inline int32_t slot_index(uint64_t slot) {
     return static_cast<int32_t>(slot % POINT_CAPACITY);
 }
