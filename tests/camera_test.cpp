@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -89,16 +91,47 @@ TEST(Camera, PanAtDistanceZeroChangesNothing) {
     EXPECT_EQ(c.offset, glm::vec3(5, 6, 7));
 }
 
-TEST(Camera, ZoomStopsAtZeroAndGrowsBackBy30PerUnit) {
-    orbit_camera_t c(glm::vec3(0), 100);
-    c.zoom(1);
-    EXPECT_EQ(c.distance, 70.0f);
-    c.zoom(10);
-    EXPECT_EQ(c.distance, 0.0f);
-    c.zoom(-2);
-    EXPECT_EQ(c.distance, 60.0f);
-    c.zoom(2);
-    EXPECT_EQ(c.distance, 0.0f); // exactly zero stays zero
+// A notch takes the same share off the distance at every scale, one out
+// undoes one in, and no scroll brings the camera to its centre or past it.
+struct zoom_case {
+    const char* name;
+    float distance;
+    float amount;
+    float expected;
+};
+
+class Zoom : public ::testing::TestWithParam<zoom_case> {};
+
+TEST_P(Zoom, ChangesTheDistanceByAShare) {
+    const zoom_case c = GetParam();
+    orbit_camera_t camera(glm::vec3(0), c.distance);
+    camera.zoom(c.amount);
+    EXPECT_FLOAT_EQ(camera.distance, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notches, Zoom,
+    ::testing::Values(
+        zoom_case{"InAtTheInitialDistance", 2720, 1, 2448}, zoom_case{"InFarOut", 50000, 1, 45000},
+        zoom_case{"InClose", 5, 1, 4.5f}, zoom_case{"OutUndoesIn", 2448, -1, 2720},
+        zoom_case{"TwoInAtOnce", 1000, 2, 810}, zoom_case{"HalfANotch", 1000, 0.5f, 948.68329f},
+        zoom_case{"NoVerticalScroll", 1000, 0, 1000},
+        zoom_case{"ManyInStopAtTheNearPlane", 2720, 1000, NEAR_PLANE},
+        zoom_case{"InNearerThanTheNearPlaneStays", 0.05f, 1, 0.05f},
+        zoom_case{"OutFromZero", 0, -1, NEAR_PLANE},
+        zoom_case{"ManyOutStayFinite", 2720, -1000, std::numeric_limits<float>::max()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Camera, NotchesInAndOutReturnToTheDistance) {
+    for (float distance : {5.0f, 2720.0f, 80000.0f}) {
+        orbit_camera_t camera(glm::vec3(0), distance);
+        for (int notch = 0; notch < 20; ++notch)
+            camera.zoom(1);
+        EXPECT_GT(camera.distance, 0.0f);
+        for (int notch = 0; notch < 20; ++notch)
+            camera.zoom(-1);
+        EXPECT_NEAR(camera.distance, distance, distance * 1e-5f);
+    }
 }
 
 // Spheres the F key must bring into view, and the window they are seen in.

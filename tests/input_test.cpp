@@ -78,11 +78,9 @@ TEST_F(Input, VerticalScrollZoomsHorizontalDoesNot) {
     on_scroll(nullptr, 3.0, 0.0);
     EXPECT_EQ(camera.distance, 2720.0f);
     on_scroll(nullptr, 0.0, 1.0);
-    EXPECT_EQ(camera.distance, 2690.0f);
+    EXPECT_FLOAT_EQ(camera.distance, 2448.0f);
     on_scroll(nullptr, 0.0, -2.0);
-    EXPECT_EQ(camera.distance, 2750.0f);
-    on_scroll(nullptr, 0.0, 1000.0);
-    EXPECT_EQ(camera.distance, 0.0f);
+    EXPECT_FLOAT_EQ(camera.distance, 2720.0f / 0.9f);
 }
 
 TEST_F(Input, AHeldButtonFromAnEarlierWindowAppliesTheStepToTheOrigin) {

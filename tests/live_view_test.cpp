@@ -264,9 +264,9 @@ TEST_F(LiveView, ZoomedInCloseALargePointIsDrawnFromTheMeshAtItsSize) {
     };
     ASSERT_TRUE(near_area(INITIAL_CAMERA_DISTANCE));
     ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window_id) +
-                      " 400 300 click --repeat 40 --delay 5 4"),
+                      " 400 300 click --repeat 6 --delay 5 4"),
               0);
-    EXPECT_TRUE(near_area(INITIAL_CAMERA_DISTANCE - 40 * 30));
+    EXPECT_TRUE(near_area(INITIAL_CAMERA_DISTANCE * std::pow(1.0f - ZOOM_SHARE, 6.0f)));
     EXPECT_TRUE(is_red(pixel(WINDOW_CENTRE)));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 orbit_camera_t::orbit_camera_t(glm::vec3 offset, float distance)
     : offset(offset), yaw(0.0f), pitch(0.0f), distance(distance) {}
@@ -36,15 +37,18 @@ void orbit_camera_t::pan(glm::vec2 delta) {
 }
 
 void orbit_camera_t::zoom(float amount) {
-    const float closer = distance - amount * 30.0f;
-    distance = closer > 0.0f ? closer : 0.0f;
+    if (amount == 0.0f)
+        return;
+    const float zoomed = distance * std::pow(1.0f - ZOOM_SHARE, amount);
+    const float bounded = std::clamp(zoomed, NEAR_PLANE, std::numeric_limits<float>::max());
+    distance = amount > 0.0f ? std::min(distance, bounded) : std::max(distance, bounded);
 }
 
 projection_params_t::projection_params_t(float width, float height, float fov)
     : fov(fov), width(width), height(height) {}
 
 glm::mat4 projection_params_t::projection() const {
-    return glm::infinitePerspective(glm::radians(fov), width / height, 0.1f);
+    return glm::infinitePerspective(glm::radians(fov), width / height, NEAR_PLANE);
 }
 
 orbit_camera_t initial_camera() {

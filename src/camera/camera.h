@@ -23,7 +23,10 @@ struct orbit_camera_t {
     void rotate(glm::vec2 delta);
     // Cursor movement in screen units: distance/1000 world units per unit.
     void pan(glm::vec2 delta);
-    // Scroll units: 30 world units closer per unit, never below distance 0.
+    // Scroll units: each unit in brings the camera ZOOM_SHARE of its
+    // distance closer, each unit out undoes one in, so a notch is the same
+    // gesture at every scale. It never comes nearer than the near plane, nor
+    // moves a camera that is already nearer the other way.
     void zoom(float amount);
 };
 
@@ -38,6 +41,11 @@ struct projection_params_t {
     // Right-handed infinite perspective, near plane 0.1, depth -1 to 1.
     glm::mat4 projection() const;
 };
+
+// The share of the distance one scroll unit in takes off.
+constexpr float ZOOM_SHARE = 0.1f;
+// The projection's near plane, and the nearest a zoom brings the camera.
+constexpr float NEAR_PLANE = 0.1f;
 
 // The view every render thread starts from.
 constexpr float INITIAL_CAMERA_DISTANCE = 2720.0f;
