@@ -79,14 +79,26 @@ TEST_F(StartupOutput, AGoodStartPrintsTheFourGlLinesAndNothingElse) {
     EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "stop: 1\n")) << out;
 }
 
-TEST_F(StartupOutput, AMissingVertexShaderIsNamedWithEveryFolderLookedIn) {
-    fs::remove(dir / "vertex.glsl");
+// Hosts watch for the line every shader failure ends with; a missing file is
+// one too.
+class MissingShader : public StartupOutput, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingShader, IsNamedWithEveryFolderLookedInThenTheShaderFailure) {
+    const std::string name = GetParam();
+    fs::remove(dir / name);
     const std::string out = run(800, 600, 0.5);
-    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES +
-                                 "Failed to find vertex.glsl in any of: " + dir.string() + ", " +
-                                 dir.parent_path().string() + "/share/skyvane\nstop: 1\n"))
+    EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "Failed to find " + name +
+                                 " in any of: " + dir.string() + ", " + dir.parent_path().string() +
+                                 "/share/skyvane\nFailed to compile shaders\nstop: 1\n"))
         << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingShader, ::testing::ValuesIn(SHADER_FILES),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // Where the library's files may be, seen from a host that runs from a folder of
 // its own: all of them are found.

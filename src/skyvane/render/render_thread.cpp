@@ -170,7 +170,8 @@ uint32_t render_thread_main(void* argument) {
                               std::pair{MESH_VERTEX_PATH, &mesh_vertex_path},
                               std::pair{MESH_FRAGMENT_PATH, &mesh_fragment_path}})
         if (!find_asset(name, *path))
-            return fail_setup((missing_asset_message(name) + "\n").c_str());
+            return fail_setup(
+                (missing_asset_message(name) + "\nFailed to compile shaders\n").c_str());
     if (!link_program(shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
         !link_program(mesh_program, mesh_vertex_path.c_str(), mesh_fragment_path.c_str()))
         return fail_setup("Failed to compile shaders\n");
