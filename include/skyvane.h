@@ -98,7 +98,9 @@ extern "C" {
  * exists, before the window does: view_state says SKYVANE_VIEW_OPENING
  * until the set-up is done and frames are drawn (SKYVANE_VIEW_OPEN), or
  * the set-up fails (SKYVANE_VIEW_FAILED, after a printed line saying why: no
- * display, a size below 1, a missing or broken shader); a failed run still
+ * display, a size below 1, a missing or broken shader). A display that drops
+ * connections for a moment, as a server resetting after its last client left
+ * does, is tried again for up to half a second first. A failed run still
  * needs stop. Returns false if a run is going on (nothing changes; call stop
  * first), or if the clock's rate cannot be read, the thread cannot be
  * created, or an earlier view lost its display connection (a line says

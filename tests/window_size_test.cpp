@@ -1,6 +1,7 @@
 // Window sizes that no window can have. start still returns true; the render
-// thread either fails its set-up with both window lines or opens a window it
-// can have; the host process survives, and the library works afterwards.
+// thread either fails its set-up with a line that says why and both window
+// lines, or opens a window it can have and says what size it got; the host
+// process survives, and the library works afterwards.
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/lifecycle.h"
@@ -20,6 +21,8 @@ struct window_size_case_t {
     const char* name;
     int32_t width, height;
     bool fails; // the set-up must fail with both window lines
+    // The line that says why it failed, or what size the window got.
+    const char* first_line;
 };
 
 void PrintTo(const window_size_case_t& size, std::ostream* out) {
@@ -52,9 +55,13 @@ TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     ASSERT_TRUE(started);
     ASSERT_TRUE(stopped);
     ASSERT_TRUE(settled) << printed;
+    const std::string first_line = std::string(size.first_line) + "\n";
     if (size.fails) {
         EXPECT_TRUE(ended);
-        EXPECT_EQ(printed, "Failed to create GLFW window\nFailed to initialize glfw window\n");
+        EXPECT_EQ(printed,
+                  first_line + "Failed to create GLFW window\nFailed to initialize glfw window\n");
+    } else {
+        EXPECT_EQ(printed.substr(0, first_line.size()), first_line) << printed;
     }
     // The next run is a normal one.
     ASSERT_TRUE(start(320, 240));
@@ -63,14 +70,22 @@ TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
 }
 
 const window_size_case_t SIZES[] = {
-    {"ZeroWidth", 0, 600, true},
-    {"ZeroHeight", 800, 0, true},
-    {"NegativeWidth", -1, 600, true},
-    {"NegativeHeight", 800, -600, true},
-    {"MostNegative", INT_MIN, INT_MIN, true},
-    {"Largest", INT_MAX, INT_MAX, false},
-    {"WideAndThin", 100000, 100, false},
-    {"ThinAndTall", 100, 65535, false},
+    {"ZeroWidth", 0, 600, true, "Cannot open the window: its size 0 x 600 is below 1 pixel"},
+    {"ZeroHeight", 800, 0, true, "Cannot open the window: its size 800 x 0 is below 1 pixel"},
+    {"NegativeWidth", -1, 600, true, "Cannot open the window: its size -1 x 600 is below 1 pixel"},
+    {"NegativeHeight", 800, -600, true,
+     "Cannot open the window: its size 800 x -600 is below 1 pixel"},
+    {"MostNegative", INT_MIN, INT_MIN, true,
+     "Cannot open the window: its size -2147483648 x -2147483648 is below 1 pixel"},
+    {"Largest", INT_MAX, INT_MAX, false,
+     "The window is 16384 x 16384 pixels, not the 2147483648 x 2147483648 asked for: 16384 "
+     "pixels is the most a side can have"},
+    {"WideAndThin", 100000, 100, false,
+     "The window is 16384 x 100 pixels, not the 100000 x 100 asked for: 16384 pixels is the most "
+     "a side can have"},
+    {"ThinAndTall", 100, 65535, false,
+     "The window is 100 x 16384 pixels, not the 100 x 65535 asked for: 16384 pixels is the most "
+     "a side can have"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes, ::testing::ValuesIn(SIZES),

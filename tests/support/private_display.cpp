@@ -7,25 +7,38 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-bool open_private_display(private_display_t& display, int width, int height) {
+bool open_private_display(private_display_t& display, int width, int height,
+                          server_options_t options) {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string displayfd = std::to_string(fds[1]);
+    // Built before the fork: the child of a process with threads only execs.
+    const std::string number_asked = ":" + std::to_string(options.number);
+    std::vector<const char*> arguments = {"Xvfb", "-displayfd",   displayfd.c_str(), "-screen",
+                                          "0",    screen.c_str(), "-nolisten",       "tcp"};
+    if (options.number >= 0)
+        arguments.push_back(number_asked.c_str());
+    if (!options.resets)
+        arguments.push_back("-noreset");
+    if (options.socket_file_only)
+        arguments.insert(arguments.end(), {"-nolisten", "local"});
+    arguments.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0)
         return false;
     if (child == 0) {
         close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGTERM); // a test killed by a sanitizer leaves no server behind
-        execlp("Xvfb", "Xvfb", "-displayfd", displayfd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes the display number it chose once it accepts clients.
+    // Xvfb writes the display number, its own choice or the one asked for,
+    // once it accepts clients.
     std::string number;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')

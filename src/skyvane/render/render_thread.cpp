@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "platform/platform.h"
 #include "platform/window_system.h"
+#include "platform/window_system_init.h"
 #include "shader/shader.h"
 #include "skyvane.h"
 #include "skyvane/render/assets.h"
@@ -11,6 +12,7 @@
 #include "skyvane/render/frame.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/render_state.h"
+#include "skyvane/render/window_failure.h"
 #include "skyvane/shared/run_state.h"
 
 #include <algorithm>
@@ -88,35 +90,53 @@ void set_fixed_state() {
 }
 
 // No GL implementation draws a framebuffer wider or taller than this.
-constexpr float MOST_WINDOW_PIXELS = 16384.0f;
+constexpr int MOST_WINDOW_PIXELS = 16384;
 
-// A size below 1 becomes 0, which glfwCreateWindow refuses cleanly (it
-// asserts on a negative one); a size past the largest framebuffer is cut.
 int window_dimension(float size) {
-    return size >= 1.0f ? static_cast<int>(std::min(size, MOST_WINDOW_PIXELS)) : 0;
+    return static_cast<int>(std::min(size, static_cast<float>(MOST_WINDOW_PIXELS)));
+}
+
+// The line that says why, then the design's own; what was opened is closed.
+bool fail_window(const std::string& cause) {
+    printf("%s\nFailed to create GLFW window\n", cause.c_str());
+    close_window();
+    return false;
 }
 
 } // namespace
 
 bool create_window() {
-    if (glfwInit() == GLFW_TRUE)
-        watch_window_system(); // a failure here makes the window creation fail
+    keep_glfw_errors();
+    // glfwCreateWindow refuses a size below 1 (and asserts on a negative one).
+    const float asked_width = projection_params.width;
+    const float asked_height = projection_params.height;
+    if (asked_width < 1.0f || asked_height < 1.0f)
+        return fail_window(size_failure_line(asked_width, asked_height));
+    const window_system_init_t init = init_window_system();
+    if (!init.initialised)
+        return fail_window(init_failure_line(init));
+    watch_window_system(); // a failure here makes the window creation fail
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    const int width = window_dimension(projection_params.width);
-    const int height = window_dimension(projection_params.height);
+    const int width = window_dimension(asked_width);
+    const int height = window_dimension(asked_height);
     window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
-    if (window == nullptr) {
-        printf("Failed to create GLFW window\n");
-        close_window();
-        return false;
-    }
+    if (window == nullptr)
+        return fail_window(create_failure_line());
     watch_window_system();
     // A window cut to the largest size draws with its own aspect.
     projection_params.width = static_cast<float>(width);
     projection_params.height = static_cast<float>(height);
+    if (width != asked_width || height != asked_height) {
+        int got_width = 0;
+        int got_height = 0;
+        glfwGetFramebufferSize(window, &got_width, &got_height);
+        printf("%s\n",
+               cut_size_line(got_width, got_height, asked_width, asked_height, MOST_WINDOW_PIXELS)
+                   .c_str());
+    }
     if (!hold_window_system(window)) {
         close_window();
         return false;

@@ -1,0 +1,143 @@
+// Opening the display: a display that is absent fails the set-up at once with
+// a line that says why; one that drops connections for a moment (a server
+// resetting after its last client left) is tried again until it takes them,
+// so restarts right after a stop all open.
+#include "skyvane.h"
+#include "skyvane/host/host_state.h"
+#include "skyvane/host/lifecycle.h"
+#include "support/dropping_display.h"
+#include "support/output.h"
+#include "support/private_display.h"
+#include "support/run.h"
+#include "support/sanitized.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double SETUP_PATIENCE_SECONDS = 60.0;
+
+// One run from start to stop, and everything it printed.
+std::string printed_by_one_run(int32_t& state) {
+    return printed_by([&] {
+        ASSERT_TRUE(start(320, 240));
+        ASSERT_TRUE(wait_until([] { return view_state() != SKYVANE_VIEW_OPENING; },
+                               SETUP_PATIENCE_SECONDS));
+        state = view_state();
+        ASSERT_TRUE(stop_eventually());
+    });
+}
+
+// A display number that no server has and none takes while the test runs:
+// its abstract name, which servers bind exclusively, is bound here and never
+// listened on, and it has no socket file.
+struct free_display_t {
+    std::string name;
+    int socket = -1;
+};
+
+bool reserve_free_display(free_display_t& display) {
+    for (int number = 5000 + getpid() % 1000; number < 7000; ++number) {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (access(path.c_str(), F_OK) == 0)
+            continue;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        const socklen_t length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+            display = {":" + std::to_string(number), fd};
+            return true;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    return false;
+}
+
+const std::string WINDOW_LINES = "Failed to create GLFW window\nFailed to initialize glfw window\n";
+
+TEST(DisplayOpen, AMissingDisplayVariableSaysSoAtOnce) {
+    unsetenv("DISPLAY");
+    int32_t state = 0;
+    const std::string printed = printed_by_one_run(state);
+    EXPECT_EQ(state, SKYVANE_VIEW_FAILED);
+    EXPECT_EQ(printed,
+              "Cannot open the window: X11: The DISPLAY environment variable is missing\n" +
+                  WINDOW_LINES);
+}
+
+// Nothing listens there: no try is made again, so the line names no dropped
+// connections.
+TEST(DisplayOpen, ADisplayWithNoServerIsNamedAndNotTriedAgain) {
+    free_display_t display;
+    ASSERT_TRUE(reserve_free_display(display));
+    setenv("DISPLAY", display.name.c_str(), 1);
+    int32_t state = 0;
+    const std::string printed = printed_by_one_run(state);
+    close(display.socket);
+    EXPECT_EQ(state, SKYVANE_VIEW_FAILED);
+    EXPECT_EQ(printed, "Cannot open the window: X11: Failed to open display " + display.name +
+                           "\n" + WINDOW_LINES);
+}
+
+TEST(DisplayOpen, ADisplayThatDropsEveryConnectionIsGivenUpOnWithWhatWasTried) {
+    dropping_display_t display;
+    ASSERT_TRUE(open_dropping_display(display, -1));
+    int32_t state = 0;
+    const std::string printed = printed_by_one_run(state);
+    close_dropping_display(display);
+    EXPECT_EQ(state, SKYVANE_VIEW_FAILED);
+    EXPECT_TRUE(std::regex_match(
+        printed,
+        std::regex("Cannot open the window: X11: Failed to open display " + display.server.name +
+                   " \\(the display dropped [1-9][0-9]* more connections over "
+                   "[0-9]+\\.[0-9] s\\)\n" +
+                   WINDOW_LINES)))
+        << printed;
+}
+
+TEST(DisplayOpen, ADisplayThatDropsAFewConnectionsOpensTheView) {
+    dropping_display_t display;
+    ASSERT_TRUE(open_dropping_display(display, 3));
+    int32_t state = 0;
+    const std::string printed = printed_by_one_run(state);
+    close_dropping_display(display);
+    EXPECT_EQ(display.dropped, 3);
+    EXPECT_EQ(state, SKYVANE_VIEW_OPEN) << printed;
+    EXPECT_EQ(printed.find("Cannot"), std::string::npos) << printed;
+}
+
+// A server that resets when its last client leaves drops the connections
+// made during the reset: a view restarted at once, as the only client, meets
+// it in a few cycles of a hundred.
+TEST(DisplayOpen, BackToBackRestartsOnADisplayThatResetsAllOpen) {
+#if defined(SKYVANE_SANITIZED)
+    constexpr int CYCLES = 30;
+#else
+    constexpr int CYCLES = 200;
+#endif
+    private_display_t display;
+    server_options_t options;
+    options.resets = true;
+    ASSERT_TRUE(open_private_display(display, 640, 480, options));
+    for (int cycle = 0; cycle < CYCLES; ++cycle) {
+        int32_t state = 0;
+        const std::string printed = printed_by_one_run(state);
+        ASSERT_EQ(state, SKYVANE_VIEW_OPEN) << "cycle " << cycle << ":\n" << printed;
+    }
+    close_private_display(display);
+}
+
+} // namespace
