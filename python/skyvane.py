@@ -81,7 +81,7 @@ class ViewState(IntEnum):
     OPENING = 1  # the render thread is setting up
     OPEN = 2     # frames are being drawn
     CLOSED = 3   # the user closed the window; stop the plot
-    FAILED = 4   # the set-up failed, as the line it printed says; stop the plot
+    FAILED = 4   # the set-up or the window system failed, as printed; stop the plot
 
 
 class TableFullError(RuntimeError):
@@ -136,23 +136,68 @@ def _flat(values):
             yield value
 
 
+def _slot_value(value):
+    """value as a slot number, which must be an unsigned 64-bit integer."""
+    if isinstance(value, bool) or not hasattr(value, "__index__"):
+        raise TypeError(f"slots are unsigned 64-bit integers, not {type(value).__name__} "
+                        f"({value!r})")
+    value = value.__index__()
+    if not 0 <= value <= NO_SLOT:
+        raise ValueError(f"slots are unsigned 64-bit integers, from 0 to 2**64 - 1, not {value}")
+    return value
+
+
+def _numpy_slots(values):
+    """values as a numpy uint64 array, refusing what would wrap or round. An
+    array or buffer keeps its own type; numbers in lists are taken one by
+    one, since numpy would make floats of large ones."""
+    if isinstance(values, numpy.ndarray):
+        given = values
+    else:
+        try:
+            given = numpy.asarray(memoryview(values))
+        except TypeError:
+            items = [_slot_value(value) for value in _flat(values)]
+            return numpy.array(items, dtype=numpy.uint64)
+    if given.dtype.kind == "O":
+        return numpy.array([_slot_value(v) for v in given.reshape(-1)], dtype=numpy.uint64)
+    if given.dtype.kind not in "ui":
+        raise TypeError(f"slots are unsigned 64-bit integers, not {given.dtype}")
+    if given.dtype.kind == "i" and given.size and given.min() < 0:
+        raise ValueError(f"slots are unsigned 64-bit integers, not {given.min()}")
+    return numpy.ascontiguousarray(given, dtype=numpy.uint64)
+
+
 def _c_array(values, ctype):
     """A ctypes array of ctype over the values: over their own memory when
-    they are a writable buffer of that type in C order, else a copy."""
+    they are a writable buffer of that type in C order, else a copy. Slots
+    that are not unsigned 64-bit integers (negative, fractional, too large)
+    raise; floats too large for float32 become infinities, as in the C call."""
+    if values is None:
+        raise TypeError(f"an array of {'slots' if ctype is ctypes.c_uint64 else 'values'} "
+                        "is needed, not None")
     try:
         view = memoryview(values)
     except TypeError:
         view = None
     if view is not None and _fits(view, ctype):
+        if view.nbytes == 0:
+            return (ctype * 0)()
         raw = view.cast("B")
         length = raw.nbytes // ctypes.sizeof(ctype)
         if not raw.readonly:
             return (ctype * length).from_buffer(raw)
         return (ctype * length).from_buffer_copy(raw)
     if numpy is not None:
-        converted = numpy.ascontiguousarray(values, dtype=numpy.dtype(ctype))
+        if ctype is ctypes.c_uint64:
+            converted = _numpy_slots(values)
+        else:
+            with numpy.errstate(over="ignore"):
+                converted = numpy.ascontiguousarray(values, dtype=numpy.float32)
         return (ctype * converted.size).from_buffer(converted.reshape(-1))
     items = list(_flat(values))
+    if ctype is ctypes.c_uint64:
+        items = [_slot_value(item) for item in items]
     return (ctype * len(items))(*items)
 
 
@@ -160,7 +205,7 @@ def _slots_and(slots, values, width):
     """The slots and per-slot values as ctypes arrays, with their count;
     values hold width numbers per slot."""
     slot_array = _c_array(slots, ctypes.c_uint64)
-    if values is None:
+    if width == 0:
         return slot_array, None, len(slot_array)
     value_array = _c_array(values, ctypes.c_float)
     if len(value_array) != width * len(slot_array):

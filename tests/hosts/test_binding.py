@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 import unittest
+import warnings
 from pathlib import Path
 
 try:
@@ -229,6 +230,68 @@ class Arrays(InTemporaryDirectory):
             self.plot.move(slots, [1.0, 2.0, 3.0])
         with self.assertRaises(ValueError):
             self.plot.points([1.0, 2.0])
+        self.plot.clear(slots)
+
+    def test_empty_arrays_create_and_change_nothing(self):
+        empty = [array.array("f")]
+        if numpy is not None:
+            empty.append(numpy.empty((0, 3), dtype=numpy.float32))
+        for xyz in empty:
+            slots = self.plot.points(xyz)
+            self.assertEqual(len(slots), 0)
+            self.plot.move(slots, xyz)
+            self.plot.clear(slots)
+
+    def test_none_where_an_array_is_due_raises(self):
+        slots = self.plot.points([[0.0, 0.0, 0.0]])
+        calls = {
+            "points": lambda: self.plot.points(None),
+            "move": lambda: self.plot.move(slots, None),
+            "colors": lambda: self.plot.colors(slots, None),
+            "scales": lambda: self.plot.scales(slots, None),
+            "lifetimes": lambda: self.plot.lifetimes(slots, None),
+            "clear": lambda: self.plot.clear(None),
+            "move without slots": lambda: self.plot.move(None, [0.0, 0.0, 0.0]),
+        }
+        for name, call in calls.items():
+            with self.subTest(name), self.assertRaises(TypeError):
+                call()
+        self.plot.clear(slots)
+
+    def test_slots_that_are_not_unsigned_64_bit_integers_raise(self):
+        bad = {
+            "negative": ([-1], ValueError), "too large": ([2**64], ValueError),
+            "float": ([1.0], TypeError), "bool": ([True], TypeError),
+            "signed buffer": (array.array("q", [3, -2]), ValueError),
+        }
+        if numpy is not None:
+            bad.update({
+                "negative numpy": (numpy.array([3, -1]), ValueError),
+                "float numpy": (numpy.array([3.0, 1.0]), TypeError),
+                "bool numpy": (numpy.array([True]), TypeError),
+            })
+        for name, (slots, error) in bad.items():
+            with self.subTest(name), self.assertRaises(error):
+                self.plot.scales(slots, [2.0] * len(slots))
+        # Integers of other types that fit pass, the largest one too.
+        good = [[2**64 - 1, 0], array.array("q", [1, 0])]
+        if numpy is not None:
+            good.append(numpy.array([5, 0], dtype=numpy.int32))
+        for slots in good:
+            self.assertEqual(list(skyvane._c_array(slots, ctypes.c_uint64)), [int(slots[0]), 0])
+
+    def test_values_past_float32_become_what_the_c_call_makes_of_them_without_a_warning(self):
+        too_large = [1e39, -1e39, 3.5]
+        expected = [ctypes.c_float(v).value for v in too_large]
+        given = [too_large]
+        if numpy is not None:
+            given.append(numpy.array(too_large))
+        slots = self.plot.points([[0.0, 0.0, 0.0]] * 3)
+        for values in given:
+            with warnings.catch_warnings():
+                warnings.simplefilter("error")
+                self.assertEqual(list(skyvane._c_array(values, ctypes.c_float)), expected)
+                self.plot.scales(slots, values)
         self.plot.clear(slots)
 
     def test_a_full_table_gives_no_slot_for_the_rest(self):
