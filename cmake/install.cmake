@@ -25,8 +25,10 @@ install(TARGETS skyvane EXPORT skyvane_targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/include/skyvane.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${SKYVANE_ASSETS} DESTINATION ${SKYVANE_ASSETS_INSTALL_DIR})
-# Put on PYTHONPATH, the module finds the library of the tree it sits in.
-install(FILES ${CMAKE_SOURCE_DIR}/python/skyvane.py DESTINATION ${SKYVANE_ASSETS_INSTALL_DIR}/python)
+# Put on PYTHONPATH, the module finds the library of the tree it sits in;
+# pip install of the folder builds a package that carries them.
+install(FILES ${CMAKE_SOURCE_DIR}/python/skyvane.py ${CMAKE_SOURCE_DIR}/python/setup.py
+    ${CMAKE_SOURCE_DIR}/python/pyproject.toml DESTINATION ${SKYVANE_ASSETS_INSTALL_DIR}/python)
 
 install(EXPORT skyvane_targets NAMESPACE skyvane:: FILE skyvaneTargets.cmake
     DESTINATION ${SKYVANE_CMAKE_INSTALL_DIR})

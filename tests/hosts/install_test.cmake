@@ -1,18 +1,12 @@
 # Installs the build into a fresh prefix, builds examples/hello.c against it
 # once through find_package(skyvane) and once through pkg-config, and runs
-# both, and a Python host through the installed binding, from a folder that
-# holds none of the library's files.
+# both, and a Python host through the installed binding, on PYTHONPATH and
+# pip installed from the tree, from a folder that holds none of the
+# library's files.
 # cmake -D BUILD_DIR=... -D SOURCE_DIR=... -D WORK_DIR=... -D C_COMPILER=... -D PYTHON=...
 #   -P install_test.cmake
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT result EQUAL 0)
-        string(REPLACE ";" " " command "${ARGN}")
-        message(FATAL_ERROR "failed (${result}): ${command}\n${out}")
-    endif()
-    set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/pip_install.cmake)
 
 # A host run from elsewhere finds all five files in the installed tree: its
 # render thread prints no failure and the host ends cleanly.
@@ -33,7 +27,8 @@ foreach(file include/skyvane.h lib/libskyvane.so lib/pkgconfig/skyvane.pc
         lib/cmake/skyvane/skyvaneConfig.cmake share/skyvane/vertex.glsl
         share/skyvane/fragment.glsl share/skyvane/mesh_vertex.glsl
         share/skyvane/mesh_fragment.glsl share/skyvane/Icosphere.obj
-        share/skyvane/python/skyvane.py)
+        share/skyvane/python/skyvane.py share/skyvane/python/setup.py
+        share/skyvane/python/pyproject.toml)
     if(NOT EXISTS ${PREFIX}/${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -73,3 +68,7 @@ file(REAL_PATH ${PREFIX}/lib/libskyvane.so installed_library)
 if(NOT run_output MATCHES "library ${installed_library} OPEN" OR run_output MATCHES "Failed|Error")
     message(FATAL_ERROR "the installed binding printed:\n${run_output}")
 endif()
+
+# pip: the installed tree's binding folder, installed into a fresh virtual
+# environment, carries the installed library.
+pip_install_and_run(${PREFIX}/share/skyvane/python ${WORK_DIR} ${PYTHON} ${ELSEWHERE})
