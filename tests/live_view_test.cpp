@@ -117,6 +117,16 @@ TEST_F(LiveView, AFadingPointDarkensOverItsLifetime) {
     EXPECT_TRUE(darkened) << "the fade passes through partial brightness";
 }
 
+// The README tells where points around the origin show in the initial view:
+// in sight, about 180 pixels right of and 110 below the window's centre.
+TEST_F(LiveView, APointAtTheOriginShowsRightOfAndBelowTheCentre) {
+    const glm::vec2 origin_on_screen = initial_screen_position(glm::vec3(0));
+    EXPECT_NEAR(origin_on_screen.x, 400 + 180, 5);
+    EXPECT_NEAR(origin_on_screen.y, 300 + 110, 5);
+    place(glm::vec3(0), RED);
+    EXPECT_TRUE(wait_for_pixel(origin_on_screen, is_red));
+}
+
 TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
     const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
     const glm::vec2 target_on_screen = initial_screen_position(target);
