@@ -11,7 +11,9 @@ constexpr const char* VERTEX_SHADER_FILE = "vertex.glsl";
 constexpr const char* FRAGMENT_SHADER_FILE = "fragment.glsl";
 
 // Opens the window with a 4.3 core debug context, makes it current and
-// registers the input handlers; false (GLFW terminated) when it cannot.
+// registers the input handlers; false (GLFW terminated) when it cannot,
+// after a line that says why, and "Failed to create GLFW window" when no
+// window could be made.
 bool create_window();
 
 // What start hands the render thread: the window size, and what registers the
