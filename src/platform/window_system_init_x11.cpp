@@ -5,8 +5,8 @@
 #include "platform/window_system_init.h"
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <pthread.h>
 #include <thread>
