@@ -45,7 +45,17 @@
  * installed tree. A file found nowhere is named on standard output with
  * every folder looked in. A missing shader fails the set-up; while
  * Icosphere.obj is missing no point is drawn, and it is looked for again
- * every second while points are live.
+ * every second while points are live. The library writes only the files it
+ * is asked for: save_screenshot's, and skyvane-NNNN.png in the current
+ * directory when the user presses P (the lowest number not taken).
+ *
+ * No display (Linux). When start finds no display to open (DISPLAY unset or
+ * empty, or a display that does not answer), or SKYVANE_OFFSCREEN=1 is set,
+ * the view is drawn offscreen, into a framebuffer of the size given to
+ * start, with an OpenGL context from EGL (libEGL.so.1, loaded only then). A
+ * line says so and why; everything works as with a window, without input,
+ * and frames are paced to at most 60 a second. With neither a display nor
+ * EGL one line says both and the view fails. The DLL always opens a window.
  *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20

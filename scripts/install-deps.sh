@@ -9,7 +9,7 @@ packages_for() {
         echo cmake make g++ pkg-config python3 libglfw3-dev libglm-dev python3-glad \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool \
             libgl1-mesa-dri libglx-mesa0 binutils \
-            libx11-dev libegl-dev libstb-dev python3-numpy
+            libx11-dev libegl-dev libegl-mesa0 libstb-dev python3-numpy
         ;;
     windows)
         # The posix thread flavour of mingw-w64: std::thread needs it. Wine draws
