@@ -5,6 +5,7 @@
 #include "support/run.h"
 #include "support/scratch_dir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -365,31 +366,35 @@ TEST_F(LiveView, TheGKeySwitchesTheGuidesAndPSavesNumberedPictures) {
     folder.enter_with_assets(false);
     folder.write("skyvane-0001.png", "taken");
     look_at(600, 400, 900, 0, 0, 0);
+    const std::string key = "key --window " + std::to_string(window_id) + " ";
     ASSERT_EQ(next_frame().count(is_lit), 0);
-    ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " g"), 0);
+    ASSERT_EQ(xdotool(key + "g"), 0);
     ASSERT_TRUE(wait_until([] { return next_frame().count(is_red) > 20; }, 10.0));
     EXPECT_GT(next_frame().count(is_grey), 2000) << "axes and grid";
-
-    std::string printed = printed_by([&] {
-        ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " p"), 0);
-        ASSERT_TRUE(wait_until(
-            [&] { return std::filesystem::exists(folder.path / "skyvane-0002.png"); }, 10.0));
-        ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " p"), 0);
-        ASSERT_TRUE(wait_until(
-            [&] { return std::filesystem::exists(folder.path / "skyvane-0003.png"); }, 10.0));
-        // The line comes once the file is whole.
-        ASSERT_TRUE(wait_until([] { return true; }, 0.0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    EXPECT_NE(printed.find("Saved the screenshot skyvane-0002.png.\n"), std::string::npos)
-        << printed;
-    EXPECT_NE(printed.find("Saved the screenshot skyvane-0003.png.\n"), std::string::npos);
-    png_image_t png;
-    ASSERT_TRUE(read_png((folder.path / "skyvane-0002.png").string(), png));
-    EXPECT_EQ(png.width, WIDTH);
-
-    ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " g"), 0);
+    ASSERT_EQ(xdotool(key + "g"), 0);
     ASSERT_TRUE(wait_until([] { return next_frame().count(is_lit) == 0; }, 10.0));
+    ASSERT_EQ(xdotool(key + "g"), 0);
+    ASSERT_TRUE(wait_until([] { return next_frame().count(is_red) > 20; }, 10.0));
+
+    // The pictures are written on a thread of the library's own, which the
+    // end of the view waits for.
+    const std::string printed = printed_by([&] {
+        for (const char* name : {"skyvane-0002.png", "skyvane-0003.png"}) {
+            ASSERT_EQ(xdotool(key + "p"), 0);
+            ASSERT_TRUE(
+                wait_until([&] { return std::filesystem::exists(folder.path / name); }, 10.0));
+        }
+        stop_view();
+    });
+    EXPECT_EQ(printed, "Saved the screenshot skyvane-0002.png.\n"
+                       "Saved the screenshot skyvane-0003.png.\n");
+    for (const char* name : {"skyvane-0002.png", "skyvane-0003.png"}) {
+        png_image_t png;
+        ASSERT_TRUE(read_png((folder.path / name).string(), png)) << name;
+        EXPECT_EQ(png.width, WIDTH);
+        EXPECT_GT(std::count(png.rgb.begin(), png.rgb.end(), 0), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "skyvane-0004.png"));
 }
 
 } // namespace
