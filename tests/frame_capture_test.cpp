@@ -190,6 +190,12 @@ TEST_F(LiveView, BadPathsAndBuffersFailWithOneLine) {
         EXPECT_EQ(printed, line);
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path / "missing"));
+    // Nothing is left of the writes that failed.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a-file", "a-folder.png"}));
 }
 
 TEST_F(LiveView, AScreenshotNameWithCharactersBeyondAsciiIsWritten) {
