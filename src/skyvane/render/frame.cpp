@@ -19,8 +19,6 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 namespace {
 
