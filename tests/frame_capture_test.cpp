@@ -198,6 +198,33 @@ TEST_F(LiveView, BadPathsAndBuffersFailWithOneLine) {
     EXPECT_EQ(left, (std::vector<std::string>{"a-file", "a-folder.png"}));
 }
 
+TEST_F(LiveView, AResizedWindowGivesFramesOfItsNewSizeOnly) {
+    place_still_scene();
+    ASSERT_EQ(xdotool("windowsize " + std::to_string(window_id) + " 640 360"), 0);
+    ASSERT_TRUE(wait_until(
+        [] {
+            int32_t width = 0;
+            int32_t height = 0;
+            view_size(&width, &height);
+            return width == 640 && height == 360;
+        },
+        10.0));
+    std::vector<uint8_t> old_size(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+    EXPECT_EQ(printed_by([&] { EXPECT_FALSE(read_frame(old_size.data(), WIDTH, HEIGHT)); }),
+              "Cannot read a frame into a 800 x 600 buffer: the view is 640 x 360.\n");
+    const rgba_frame_t frame = next_frame();
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_GT(frame.count(is_lit), 100);
+    EXPECT_EQ(differing_pixels(frame, grab()), 0);
+    scratch_dir_t folder;
+    const std::string path = (folder.path / "small.png").string();
+    ASSERT_TRUE(save_screenshot(path.c_str()));
+    png_image_t png;
+    ASSERT_TRUE(read_png(path, png));
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 360);
+}
+
 TEST_F(LiveView, AScreenshotNameWithCharactersBeyondAsciiIsWritten) {
     place_still_scene();
     scratch_dir_t folder;
