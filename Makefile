@@ -21,11 +21,11 @@ build:
 test: deps build
 	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# With a display the demo runs until its window is closed; without one it runs
-# a few seconds on a virtual display and saves its window as $(BUILD)/demo.png.
+# With a display the demo runs until its window is closed; without one it
+# draws offscreen for a few seconds and saves its picture as $(BUILD)/demo.png.
 demo: deps build
 	cd $(BUILD) && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
-	else $(CURDIR)/scripts/with-display.sh ./skyvane_demo --screenshot demo.png; fi
+	else ./skyvane_demo --screenshot demo.png; fi
 
 clean:
 	rm -rf $(BUILD)

@@ -109,11 +109,13 @@ int main(int argc, char** argv) {
     if (frames_only) {
         bench_presented(config, table);
         bench_frames_alone(config, table);
+        bench_frame_capture(config, table);
     } else {
         bench_lifecycle(config, table, resident_at_load);
         bench_live(config, table);
         bench_presented(config, table);
         bench_frames_alone(config, table);
+        bench_frame_capture(config, table);
         bench_micro(config, table);
     }
 

@@ -38,5 +38,10 @@ void bench_frames_alone(const config_t& config, table_t& table);
 // with a host thread moving every point as fast as it can.
 void bench_presented(const config_t& config, table_t& table);
 
+// The frames presented with no frame call waiting and with a host reading
+// every frame, the waits of read_frame and save_screenshot, and the paced
+// frames of an offscreen view.
+void bench_frame_capture(const config_t& config, table_t& table);
+
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);

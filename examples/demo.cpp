@@ -2,9 +2,6 @@
 #include "demo_options.h"
 #include "demo_scene.h"
 #include "skyvane.h"
-#if !defined(_WIN32)
-#include "demo_screenshot.h"
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -102,24 +99,23 @@ int main(int argc, char** argv) {
     demo_scene_t scene = create_scene(options.points);
     if (options.screenshot.empty())
         std::printf("Skyvane demo: right-drag orbits, middle-drag pans, the wheel zooms, R "
-                    "returns to the first view, F frames every point; close the window or "
-                    "press Ctrl-C to quit.\n");
+                    "returns to the first view, F frames every point, G shows the axes and "
+                    "grid, P saves a picture; close the window or press Ctrl-C to quit.\n");
     std::fflush(stdout);
 
     int status = 0;
-    [[maybe_unused]] const run_end_t end = run_scene(scene, options.seconds);
-#if !defined(_WIN32)
+    const run_end_t end = run_scene(scene, options.seconds);
     if (end == run_end_t::time_up && !options.screenshot.empty()) {
-        if (save_window_png(options.screenshot)) {
+        // The library's own line says why a picture was not saved.
+        if (save_screenshot(options.screenshot.c_str())) {
             std::printf("Screenshot: %s\n",
                         std::filesystem::absolute(options.screenshot).string().c_str());
         } else {
-            std::fprintf(stderr, "skyvane_demo: could not save the window to %s\n",
+            std::fprintf(stderr, "skyvane_demo: could not save the picture to %s\n",
                          options.screenshot.c_str());
             status = 1;
         }
     }
-#endif
 
     clear_scene(scene);
     if (!stop_library()) {

@@ -9,7 +9,7 @@ const char* const DEMO_USAGE =
     "usage: skyvane_demo [--seconds N] [--points N] [--screenshot FILE.png]\n"
     "  --seconds N        run N seconds (default: until the window is closed or Ctrl-C)\n"
     "  --points N         points in the swarm, 1 to 40000 (default 2000)\n"
-    "  --screenshot FILE  save the window as a PNG at the end of the run\n"
+    "  --screenshot FILE  save the view as a PNG at the end of the run\n"
     "                     (which then lasts 4 seconds unless --seconds says otherwise)\n";
 
 namespace {
@@ -63,10 +63,6 @@ bool parse_demo_options(int argc, char** argv, demo_options_t& options, std::str
             return false;
         }
         if (option == "--screenshot") {
-#if defined(_WIN32)
-            error = "--screenshot reads the window from an X server, which Windows lacks";
-            return false;
-#endif
             if (*value == '\0') {
                 error = "--screenshot needs a file name";
                 return false;

@@ -46,7 +46,17 @@
  * installed tree. A file found nowhere is named on standard output with
  * every folder looked in. A missing shader fails the set-up; while
  * Icosphere.obj is missing no point is drawn, and it is looked for again
- * every second while points are live.
+ * every second while points are live. The library writes only the files it
+ * is asked for: save_screenshot's, and skyvane-NNNN.png in the current
+ * directory when the user presses P (the lowest number not taken).
+ *
+ * No display (Linux). When start finds no display to open (DISPLAY unset or
+ * empty, or a display that does not answer), or SKYVANE_OFFSCREEN=1 is set,
+ * the view is drawn offscreen, into a framebuffer of the size given to
+ * start, with an OpenGL context from EGL (libEGL.so.1, loaded only then). A
+ * line says so and why; everything works as with a window, without input,
+ * and frames are paced to at most 60 a second. With neither a display nor
+ * EGL one line says both and the view fails. The DLL always opens a window.
  *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
@@ -89,6 +99,10 @@
 #define SKYVANE_VIEW_CLOSED 3  /* the user closed the window; call stop */
 #define SKYVANE_VIEW_FAILED 4  /* the set-up or the window system failed, as printed; call stop */
 
+/* The flags of set_guides. */
+#define SKYVANE_GUIDE_AXES 1u /* three short lines from the origin: X red, Y green, Z blue */
+#define SKYVANE_GUIDE_GRID 2u /* a faint grid on the plane y = 0 around the view's centre */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -98,9 +112,11 @@ extern "C" {
  * exists, before the window does: view_state says SKYVANE_VIEW_OPENING
  * until the set-up is done and frames are drawn (SKYVANE_VIEW_OPEN), or
  * the set-up fails (SKYVANE_VIEW_FAILED, after a printed line saying why: no
- * display, a size below 1, a missing or broken shader). A display that drops
- * connections for a moment, as a server resetting after its last client left
- * does, is tried again for up to half a second first. A failed run still
+ * display and no offscreen drawing, a size below 1, a missing or broken
+ * shader). A display that drops connections for a moment, as a server
+ * resetting after its last client left does, is tried again for up to half
+ * a second first; on Linux a display that cannot be opened after that is
+ * drawn offscreen (see No display above). A failed run still
  * needs stop. Returns false if a run is going on (nothing changes; call stop
  * first), or if the clock's rate cannot be read, the thread cannot be
  * created, or an earlier view lost its display connection (a line says
@@ -176,6 +192,50 @@ SKYVANE_API void clear_points(const uint64_t* slots, uint64_t count);
  * user may close the window even during the set-up. A stop that returns
  * false leaves the state as it was. */
 SKYVANE_API int32_t view_state(void);
+
+/* The frame calls. Each waits, on the calling thread and at most 2 s, for
+ * the next frame the render thread begins after the call, so the frame
+ * shows every call made before; the render thread only copies its pixels
+ * (nothing is read while no thread waits), and the calling thread converts
+ * and writes them. Several threads may wait at once; no other host thread
+ * waits. Each returns false with one printed line naming the reason:
+ * outside a run, without a view (it closed or failed, or is minimised to no
+ * pixels), when no frame comes within the 2 s, or as said below. */
+
+/* Writes the frame as a PNG file at path (UTF-8, also on Windows), 8-bit RGB
+ * at the framebuffer's pixel size, rows from the top: exactly the pixels the
+ * window shows. An existing file is replaced; false when the file cannot be
+ * written (the line names the path and the system's reason). */
+SKYVANE_API bool save_screenshot(const char* path);
+
+/* Copies the frame into rgba, width x height pixels of 4 bytes (red, green,
+ * blue, and 255), rows from the top. False, with nothing written, when the
+ * size is not the view's (see view_size) or rgba is null. */
+SKYVANE_API bool read_frame(uint8_t* rgba, int32_t width, int32_t height);
+
+/* The view's framebuffer size in pixels now; 0, 0 without a view (before the
+ * window opens, after it closes, outside a run). Either pointer may be null. */
+SKYVANE_API void view_size(int32_t* width, int32_t* height);
+
+/* The camera calls. Each applies from the next frame; made before the window
+ * opens, it applies when it opens. Outside a run they do nothing. The mouse
+ * and the R and F keys go on from the view they leave. */
+
+/* Turns the orbit camera to look from the eye at the target, with +Y up on
+ * the screen; the mouse then orbits about the target. A target straight
+ * above or below the eye is a quarter turn of pitch, the heading kept as it
+ * was. A coordinate that is not finite makes the call do nothing. */
+SKYVANE_API void look_at(float eye_x, float eye_y, float eye_z, float target_x, float target_y,
+                         float target_z);
+
+/* Frames every live point, as the F key does: the camera keeps its angles
+ * and moves to show them all. */
+SKYVANE_API void fit_view(void);
+
+/* Shows the guides named by the SKYVANE_GUIDE_ flags (0 hides them; other
+ * bits are ignored), drawn behind nearer points. Off at every start; the G
+ * key switches between none and both. Outside a run it does nothing. */
+SKYVANE_API void set_guides(uint32_t flags);
 
 #ifdef __cplusplus
 }

@@ -9,6 +9,10 @@
         xyz = np.random.uniform(-500, 500, (1000, 3)).astype(np.float32)
         slots = plot.points(xyz)                 # a whole array in one call
         plot.move(slots, xyz + 10)
+        plot.look_at((0.0, 800.0, 1500.0), (0.0, 0.0, 0.0))
+        plot.guides(skyvane.GUIDE_AXES | skyvane.GUIDE_GRID)
+        plot.screenshot("view.png")              # the next frame, as a PNG
+        pixels = plot.frame()                    # or in memory: (height, width, 4)
 
 The library finds its five files by itself (the current directory, then the
 library's own folder, then the installed share/skyvane); the current directory
@@ -22,6 +26,7 @@ The raw functions are those of load_library(), declared with their C types.
 import array
 import ctypes
 import glob
+import os
 import sys
 import time
 from enum import IntEnum
@@ -33,7 +38,7 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "NO_SLOT", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
     "find_library", "load_library",
 ]
 
@@ -43,6 +48,9 @@ CAPACITY = 56987
 NO_SLOT = 2**64 - 1
 # The point the initial view looks at, and turns about.
 VIEW_CENTRE = (-182.2, 787.72, 817.17)
+# The flags of Plot.guides: axes from the origin, a grid on the plane y = 0.
+GUIDE_AXES = 1
+GUIDE_GRID = 2
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"
@@ -72,6 +80,12 @@ PROTOTYPES = {
     "set_lifetimes": ([_array, _array, _count], None),
     "clear_points": ([_array, _count], None),
     "view_state": ([], ctypes.c_int32),
+    "save_screenshot": ([_array], ctypes.c_bool),
+    "read_frame": ([_array, ctypes.c_int32, ctypes.c_int32], ctypes.c_bool),
+    "view_size": ([_array, _array], None),
+    "look_at": ([_f, _f, _f, _f, _f, _f], None),
+    "fit_view": ([], None),
+    "set_guides": ([ctypes.c_uint32], None),
 }
 
 
@@ -370,3 +384,58 @@ class Plot:
         """clear_point for every slot."""
         slot_array, _, count = _slots_and(slots, None, 0)
         self.library.clear_points(slot_array, count)
+
+    @property
+    def view_size(self):
+        """The view's framebuffer size in pixels, (width, height); (0, 0)
+        without a view."""
+        width, height = ctypes.c_int32(), ctypes.c_int32()
+        self.library.view_size(ctypes.byref(width), ctypes.byref(height))
+        return width.value, height.value
+
+    def screenshot(self, path):
+        """Writes the next frame as a PNG file at path, replacing a file
+        there; waits for that frame (at most 2 s). Raises RuntimeError when
+        it cannot (the library's line says why)."""
+        if sys.platform == "win32":
+            encoded = os.fspath(path).encode("utf-8")
+        else:
+            encoded = os.fsencode(path)
+        if not self.library.save_screenshot(encoded):
+            raise RuntimeError(f"Skyvane could not save a screenshot to {os.fspath(path)}")
+
+    # A resize between reading the size and the frame is met by a new try.
+    FRAME_ATTEMPTS = 3
+
+    def frame(self):
+        """The next frame's pixels, rows from the top, as red, green, blue and
+        255: a numpy uint8 array of shape (height, width, 4), or without
+        numpy a bytearray of height * width * 4 bytes. Raises RuntimeError
+        when there is no frame (the library's line says why)."""
+        for _ in range(self.FRAME_ATTEMPTS):
+            width, height = self.view_size
+            size = max(width * height * 4, 0)
+            if numpy is not None:
+                pixels = numpy.zeros((max(height, 0), max(width, 0), 4), dtype=numpy.uint8)
+                target = pixels.ctypes.data
+            else:
+                pixels = bytearray(size)
+                target = (ctypes.c_uint8 * size).from_buffer(pixels)
+            if self.library.read_frame(target, width, height):
+                return pixels
+            if self.view_size == (width, height):
+                break
+        raise RuntimeError("Skyvane gave no frame")
+
+    def look_at(self, eye, target):
+        """Turns the camera to look from eye at target, (x, y, z) each, with
+        +Y up, from the next frame on."""
+        self.library.look_at(*eye, *target)
+
+    def fit_view(self):
+        """Moves the camera to show every live point, as the F key does."""
+        self.library.fit_view()
+
+    def guides(self, flags):
+        """Shows the guides of the GUIDE_ flags; 0 hides them."""
+        self.library.set_guides(flags)

@@ -1,4 +1,6 @@
+#include "body/guides.h"
 #include "camera/camera.h"
+#include "skyvane.h"
 #include "skyvane/render/render_state.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +194,107 @@ TEST(FrameBox, AnEmptyBoxAndSpheresThatAreNotFiniteChangeNothing) {
     frame_box(camera, box, projection_params);
     EXPECT_EQ(camera.offset, initial_camera().offset);
     EXPECT_EQ(camera.distance, INITIAL_CAMERA_DISTANCE);
+}
+
+} // namespace
+
+namespace {
+
+struct aim_t {
+    const char* name;
+    glm::vec3 eye;
+    glm::vec3 target;
+};
+
+// The eye lands at the view's origin and the target straight ahead of it,
+// with world +Y pointing up the screen.
+TEST(AimCamera, TheEyeSeesTheTargetAheadWithYUp) {
+    const std::vector<aim_t> aims = {
+        {"along -Z", {0, 0, 500}, {0, 0, 0}},
+        {"along +X", {-300, 0, 0}, {700, 0, 0}},
+        {"from above and behind", {10, 900, -40}, {-200, 35, 160}},
+        {"from below", {5, -800, 3}, {0, 0, 0}},
+        {"far off", {1.0e6f, 2.0e5f, -3.0e6f}, {0, 0, 0}},
+    };
+    for (const aim_t& aim : aims) {
+        SCOPED_TRACE(aim.name);
+        orbit_camera_t c = initial_camera();
+        aim_camera(c, aim.eye, aim.target);
+        const glm::mat4 view = c.view();
+        const float distance = glm::length(aim.eye - aim.target);
+        const float tolerance = distance * 1e-5f;
+        expect_near(view * glm::vec4(aim.eye, 1), glm::vec4(0, 0, 0, 1), tolerance);
+        expect_near(view * glm::vec4(aim.target, 1), glm::vec4(0, 0, -distance, 1), tolerance);
+        EXPECT_GT((view * glm::vec4(0, 1, 0, 0)).y, 0.0f) << "+Y is up on the screen";
+        EXPECT_NEAR((view * glm::vec4(0, 1, 0, 0)).x, 0.0f, 1e-5f) << "and never sideways";
+    }
+}
+
+TEST(AimCamera, StraightUpOrDownIsAQuarterTurnKeepingTheYaw) {
+    for (const float sign : {1.0f, -1.0f}) {
+        orbit_camera_t c = initial_camera();
+        aim_camera(c, glm::vec3(3, 4 + sign * 600, 5), glm::vec3(3, 4, 5));
+        EXPECT_EQ(c.yaw, INITIAL_CAMERA_YAW);
+        EXPECT_FLOAT_EQ(c.pitch, sign * glm::half_pi<float>());
+        EXPECT_FLOAT_EQ(c.distance, 600.0f);
+        expect_near(c.view() * glm::vec4(3, 4, 5, 1), glm::vec4(0, 0, -600, 1), 1e-2f);
+    }
+}
+
+TEST(AimCamera, AnEyeAtTheTargetKeepsTheAnglesAndAnEndlessDistanceChangesNothing) {
+    orbit_camera_t c = initial_camera();
+    aim_camera(c, glm::vec3(7, 8, 9), glm::vec3(7, 8, 9));
+    EXPECT_EQ(c.yaw, INITIAL_CAMERA_YAW);
+    EXPECT_EQ(c.pitch, INITIAL_CAMERA_PITCH);
+    EXPECT_EQ(c.distance, 0.0f);
+    EXPECT_EQ(c.offset, glm::vec3(-7, -8, -9));
+    const orbit_camera_t before = c;
+    aim_camera(c, glm::vec3(3e38f, 0, 0), glm::vec3(-3e38f, 0, 0));
+    EXPECT_EQ(c.offset, before.offset);
+    EXPECT_EQ(c.distance, before.distance);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Guides, TheGridSpacingIsThePowerOfTenBelowAQuarterOfTheDistance) {
+    const std::vector<std::pair<float, float>> spacings = {
+        {2720.0f, 100.0f}, {400.0f, 100.0f}, {399.0f, 10.0f}, {40.0f, 10.0f},
+        {1.0f, 0.1f},      {0.0f, 0.001f},   {4.0e7f, 1.0e7f}};
+    for (const auto& [distance, spacing] : spacings)
+        EXPECT_FLOAT_EQ(grid_spacing(distance), spacing) << "at distance " << distance;
+}
+
+TEST(Guides, TheGridLiesOnYZeroUnderTheCentreAndTheAxesLeaveTheOrigin) {
+    orbit_camera_t c = initial_camera();
+    aim_camera(c, glm::vec3(1234, 500, 600), glm::vec3(1234, 100, 600));
+    std::vector<guide_vertex_t> lines;
+    guide_lines(SKYVANE_GUIDE_GRID, c, lines);
+    ASSERT_EQ(lines.size(), 4u * (2 * GRID_LINES_EACH_SIDE + 1));
+    glm::vec3 low(INFINITY), high(-INFINITY);
+    for (const guide_vertex_t& v : lines) {
+        EXPECT_EQ(v.position.y, 0.0f);
+        EXPECT_FLOAT_EQ(std::fmod(std::fabs(v.position.x), 100.0f), 0.0f) << v.position.x;
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    // Spacing 100 at distance 400, centred on the multiple nearest 1234.
+    EXPECT_FLOAT_EQ((low.x + high.x) / 2, 1200.0f);
+    EXPECT_FLOAT_EQ((low.z + high.z) / 2, 600.0f);
+    EXPECT_FLOAT_EQ(high.x - low.x, 2 * GRID_LINES_EACH_SIDE * 100.0f);
+
+    guide_lines(SKYVANE_GUIDE_AXES, c, lines);
+    ASSERT_EQ(lines.size(), 6u);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(lines[2 * axis].position, glm::vec3(0));
+        glm::vec3 direction(0);
+        direction[axis] = 1;
+        EXPECT_EQ(glm::normalize(lines[2 * axis + 1].position), direction);
+        EXPECT_EQ(lines[2 * axis].color, glm::vec4(direction, 1)) << "X red, Y green, Z blue";
+    }
+    guide_lines(0, c, lines);
+    EXPECT_TRUE(lines.empty());
 }
 
 } // namespace

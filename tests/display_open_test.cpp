@@ -1,7 +1,7 @@
-// Opening the display: a display that is absent fails the set-up at once with
-// a line that says why; one that drops connections for a moment (a server
-// resetting after its last client left) is tried again until it takes them,
-// so restarts right after a stop all open.
+// Opening the display: with a display that is absent the view draws
+// offscreen at once, with a line that says why; one that drops connections
+// for a moment (a server resetting after its last client left) is tried again
+// until it takes them, so restarts right after a stop all open.
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/lifecycle.h"
@@ -66,16 +66,20 @@ bool reserve_free_display(free_display_t& display) {
     return false;
 }
 
-const std::string WINDOW_LINES = "Failed to create GLFW window\nFailed to initialize glfw window\n";
+// With no display to open the view draws offscreen, and its first line says
+// why.
+std::string first_line(const std::string& printed) {
+    return printed.substr(0, printed.find('\n'));
+}
 
-TEST(DisplayOpen, AMissingDisplayVariableSaysSoAtOnce) {
+const std::string OFFSCREEN_LINE = "Drawing offscreen at 320 x 240, with no window and no input: ";
+
+TEST(DisplayOpen, AMissingDisplayVariableDrawsOffscreenAtOnce) {
     unsetenv("DISPLAY");
     int32_t state = 0;
     const std::string printed = printed_by_one_run(state);
-    EXPECT_EQ(state, SKYVANE_VIEW_FAILED);
-    EXPECT_EQ(printed,
-              "Cannot open the window: X11: The DISPLAY environment variable is missing\n" +
-                  WINDOW_LINES);
+    EXPECT_EQ(state, SKYVANE_VIEW_OPEN) << printed;
+    EXPECT_EQ(first_line(printed), OFFSCREEN_LINE + "DISPLAY is not set.");
 }
 
 // Nothing listens there: no try is made again, so the line names no dropped
@@ -87,9 +91,9 @@ TEST(DisplayOpen, ADisplayWithNoServerIsNamedAndNotTriedAgain) {
     int32_t state = 0;
     const std::string printed = printed_by_one_run(state);
     close(display.socket);
-    EXPECT_EQ(state, SKYVANE_VIEW_FAILED);
-    EXPECT_EQ(printed, "Cannot open the window: X11: Failed to open display " + display.name +
-                           "\n" + WINDOW_LINES);
+    EXPECT_EQ(state, SKYVANE_VIEW_OPEN) << printed;
+    EXPECT_EQ(first_line(printed),
+              OFFSCREEN_LINE + "the X display " + display.name + " cannot be opened.");
 }
 
 TEST(DisplayOpen, ADisplayThatDropsEveryConnectionIsGivenUpOnWithWhatWasTried) {
@@ -98,13 +102,12 @@ TEST(DisplayOpen, ADisplayThatDropsEveryConnectionIsGivenUpOnWithWhatWasTried) {
     int32_t state = 0;
     const std::string printed = printed_by_one_run(state);
     close_dropping_display(display);
-    EXPECT_EQ(state, SKYVANE_VIEW_FAILED);
+    EXPECT_EQ(state, SKYVANE_VIEW_OPEN) << printed;
     EXPECT_TRUE(std::regex_match(
-        printed,
-        std::regex("Cannot open the window: X11: Failed to open display " + display.server.name +
-                   " \\(the display dropped [1-9][0-9]* more connections over "
-                   "[0-9]+\\.[0-9] s\\)\n" +
-                   WINDOW_LINES)))
+        first_line(printed),
+        std::regex(OFFSCREEN_LINE + "the X display " + display.server.name +
+                   " cannot be opened \\(it dropped [1-9][0-9]* more connections over "
+                   "[0-9]+\\.[0-9] s\\)\\.")))
         << printed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
@@ -78,4 +79,25 @@ void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_
     const float radius = glm::length(box.high - box.low) / 2.0f;
     camera.offset = -(box.low + box.high) / 2.0f;
     camera.distance = radius / std::sin(narrower);
+}
+
+void aim_camera(orbit_camera_t& camera, glm::vec3 eye, glm::vec3 target) {
+    // The eye sits at centre + distance * (-cos(pitch) sin(yaw), sin(pitch),
+    // cos(pitch) cos(yaw)), the view's +Z axis turned back into the world.
+    const glm::vec3 back = eye - target;
+    const float distance = glm::length(back);
+    // Coordinates near the float range's end have no distance between them.
+    if (!std::isfinite(distance))
+        return;
+    camera.offset = -target;
+    camera.distance = distance;
+    if (!(distance > 0.0f))
+        return;
+    const glm::vec3 direction = back / distance;
+    const float level = std::hypot(direction.x, direction.z);
+    camera.pitch = std::atan2(direction.y, level);
+    if (level > 1e-6f)
+        camera.yaw = std::atan2(-direction.x, direction.z);
+    else
+        camera.pitch = direction.y > 0.0f ? glm::half_pi<float>() : -glm::half_pi<float>();
 }

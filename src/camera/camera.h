@@ -76,3 +76,9 @@ void add_sphere(frame_box_t& box, glm::vec3 centre, float radius);
 // box's bounding sphere fits the narrower side of the view; the angles are
 // kept. An empty box changes nothing.
 void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params);
+
+// Turns the camera to look from the eye at the target with +Y up: the
+// target becomes the orbit centre at the eye's distance. The camera has no
+// up vector, so a target straight above or below the eye is a pitch of a
+// quarter turn with the yaw kept; an eye at the target keeps both angles.
+void aim_camera(orbit_camera_t& camera, glm::vec3 eye, glm::vec3 target);

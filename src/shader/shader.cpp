@@ -8,6 +8,11 @@ bool compile_shader(GLuint& shader, const char* path, GLenum type) {
     std::string source;
     if (!read_file(source, path))
         return false;
+    return compile_shader_source(shader, source, path, type);
+}
+
+bool compile_shader_source(GLuint& shader, const std::string& source, const char* path,
+                           GLenum type) {
     const GLuint created = glCreateShader(type);
     const GLchar* text = source.data();
     const GLint length = static_cast<GLint>(source.size());
@@ -33,6 +38,11 @@ bool link_program(GLuint& program, const char* vertex_path, const char* fragment
     GLuint fragment = 0;
     if (!compile_shader(fragment, fragment_path, GL_FRAGMENT_SHADER))
         return false;
+    return link_stages(program, vertex, fragment, vertex_path, fragment_path);
+}
+
+bool link_stages(GLuint& program, GLuint vertex, GLuint fragment, const char* vertex_path,
+                 const char* fragment_path) {
     const GLuint linked = glCreateProgram();
     glAttachShader(linked, vertex);
     glAttachShader(linked, fragment);

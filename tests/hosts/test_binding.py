@@ -27,7 +27,8 @@ LIBRARY = Path(os.environ["SKYVANE_TEST_LIBRARY"])
 HEADER = Path(os.environ["SKYVANE_TEST_SOURCE_DIR"]) / "include" / "skyvane.h"
 
 C_TYPES = {
-    "bool": ctypes.c_bool, "int32_t": ctypes.c_int32, "uint64_t": ctypes.c_uint64,
+    "bool": ctypes.c_bool, "int32_t": ctypes.c_int32, "uint32_t": ctypes.c_uint32,
+    "uint64_t": ctypes.c_uint64,
     "float": ctypes.c_float, "void": None,
 }
 
@@ -62,7 +63,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 15)
+        self.assertEqual(len(expected), 21)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -77,6 +78,8 @@ class Declarations(unittest.TestCase):
         self.assertEqual(skyvane.NO_SLOT, 2**64 - 1)
         for state in skyvane.ViewState:
             self.assertRegex(text, rf"#define SKYVANE_VIEW_{state.name} {state.value} ")
+        self.assertIn(f"#define SKYVANE_GUIDE_AXES {skyvane.GUIDE_AXES}u ", text)
+        self.assertIn(f"#define SKYVANE_GUIDE_GRID {skyvane.GUIDE_GRID}u ", text)
 
 
 class Finding(InTemporaryDirectory):
@@ -131,6 +134,9 @@ class Runs(InTemporaryDirectory):
         self.assertFalse(plot.running)
         self.assertFalse(plot.is_open)
         self.assertEqual(plot.state, skyvane.ViewState.STOPPED)
+        self.assertEqual(plot.view_size, (0, 0))
+        with self.assertRaises(RuntimeError):
+            plot.frame()
 
     def test_a_failed_set_up_raises_and_leaves_the_library_stopped(self):
         with self.assertRaises(RuntimeError) as raised:
@@ -310,12 +316,14 @@ class WithoutNumpy(unittest.TestCase):
             "    point = plot.point(1.0, 2.0, 3.0).color(1.0, 0.0, 0.0).scale(2.0)\n"
             "    slots = plot.points([[0.0, 0.0, 0.0], [1.0, 1.0, 1.0]])\n"
             "    plot.move(slots, [4.0, 5.0, 6.0, 7.0, 8.0, 9.0])\n"
+            "    frame = plot.frame()\n"
+            "    print(type(frame).__name__, len(frame))\n"
             "    print(type(slots).__name__, point.slot, list(slots))\n")
         with tempfile.TemporaryDirectory() as folder:
             done = subprocess.run([sys.executable, "-c", script], cwd=folder, capture_output=True,
                                   text=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(done.stdout.splitlines()[-1], "array 0 [1, 2]")
+        self.assertEqual(done.stdout.splitlines()[-2:], ["bytearray 307200", "array 0 [1, 2]"])
 
 
 # Where the library's initial view looks, and that view's rightward axis.
@@ -375,6 +383,42 @@ class Picture(InTemporaryDirectory):
 
         self.plot.point(*VIEW_CENTRE).scale(4.0).clear()
         self.assertEqual(self.settled().lit(), 0)
+
+    def test_frame_and_screenshot_hold_what_the_window_shows(self):
+        self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(3.0)
+        self.plot.point(*self.right_of_centre(300.0)).color(0.1, 1.0, 0.1)
+        shown = self.settled()
+        self.assertEqual(self.plot.view_size, (WIDTH, HEIGHT))
+        frame = self.plot.frame()
+        if numpy is not None:
+            self.assertEqual(frame.shape, (HEIGHT, WIDTH, 4))
+            frame = frame.tobytes()
+        self.assertEqual(len(frame), WIDTH * HEIGHT * 4)
+        self.assertEqual(bytes(b for i, b in enumerate(frame) if i % 4 != 3), shown.rgb)
+        self.assertEqual(set(frame[3::4]), {255})
+        path = self.folder / "shot ünïcode.png"
+        self.plot.screenshot(path)
+        picture = xwindow.read_png(path)
+        self.assertEqual((picture.width, picture.height, picture.channels), (WIDTH, HEIGHT, 3))
+        self.assertEqual(picture.rgb, shown.rgb)
+        with self.assertRaises(RuntimeError):
+            self.plot.screenshot(self.folder / "missing" / "shot.png")
+
+    def test_look_at_fit_view_and_guides_change_the_view(self):
+        target = (500.0, -300.0, 200.0)
+        self.plot.point(*target).color(1.0, 0.1, 0.1)
+        self.plot.look_at((target[0], target[1], target[2] + 800.0), target)
+        picture = self.settled()
+        self.assertTrue(redish(*picture.at(WIDTH // 2, HEIGHT // 2)))
+        lit = picture.lit()
+        self.plot.guides(skyvane.GUIDE_AXES | skyvane.GUIDE_GRID)
+        self.assertGreater(self.settled().lit(), lit + 100)
+        self.plot.guides(0)
+        self.assertEqual(self.settled().lit(), lit)
+        self.plot.look_at((0.0, 0.0, 9000.0), (0.0, 0.0, 10000.0))
+        self.assertEqual(self.settled().lit(), 0)
+        self.plot.fit_view()
+        self.assertTrue(redish(*self.settled().at(WIDTH // 2, HEIGHT // 2)))
 
     def test_the_largest_64_bit_name_of_a_slot_moves_its_point(self):
         point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)

@@ -49,13 +49,20 @@ class DemoOptions(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertNotIn("Failed", done.stdout)
 
-    def test_without_a_display_it_says_the_window_did_not_open(self):
+    def test_without_a_display_it_draws_offscreen_and_saves_its_picture(self):
         environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
-        done = subprocess.run([str(DEMO), "--seconds", "1"], cwd=BUILD_DIR, capture_output=True,
-                              text=True, timeout=60, env=environment)
-        self.assertEqual(done.returncode, 1)
-        self.assertIn("Failed to", done.stdout)
-        self.assertEqual(done.stderr, "skyvane_demo: the Skyvane window did not open\n")
+        with tempfile.TemporaryDirectory() as folder:
+            shot = Path(folder) / "offscreen.png"
+            done = subprocess.run([str(DEMO), "--seconds", "1", "--points", "500", "--screenshot",
+                                   str(shot)], cwd=BUILD_DIR, capture_output=True, text=True,
+                                  timeout=60, env=environment)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn("Drawing offscreen at 1024 x 768, with no window and no input: "
+                          "DISPLAY is not set.\n", done.stdout)
+            self.assertEqual(done.stdout.splitlines()[-1], f"Screenshot: {shot}")
+            picture = xwindow.read_png(shot)
+        self.assertEqual((picture.width, picture.height), (1024, 768))
+        self.assertGreater(picture.lit(), 2000)
 
 
 class DemoRuns(unittest.TestCase):

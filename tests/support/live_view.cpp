@@ -57,6 +57,8 @@ void LiveView::start_view() {
             return window_id != 0;
         },
         20.0));
+    // The window shows before the set-up's last steps and its GL lines.
+    ASSERT_TRUE(wait_until([] { return view_state() != SKYVANE_VIEW_OPENING; }, 20.0));
 }
 
 void LiveView::stop_view() {

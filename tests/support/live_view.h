@@ -23,7 +23,8 @@ class LiveView : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the library and waits for its window to appear.
+    // Starts the library and waits for its window to appear and its set-up
+    // to end.
     void start_view();
     // Stops the library, retrying while the render thread is still busy.
     void stop_view();

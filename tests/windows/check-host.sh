@@ -50,17 +50,27 @@ host: update_points, set_colors, set_scales, set_lifetimes(3)
 host: clear_points(2)
 host: create_point(0, 0, 0) = 6
 host: stop() = true
-host: view_state() = stopped'
+host: view_state() = stopped
+host: start(640, 480) = true
+host: view_state() = open
+host: view_size() = 640 x 480
+host: look_at, set_guides(3)
+host: read_frame() = true, middle red: yes
+host: fit_view()
+host: save_screenshot(UTF-8 name) = true, a PNG file: yes
+host: stop() = true
+host: view_state() = stopped
+host: save_screenshot() after stop = false'
 actual=$(grep '^host: ' "$output" || true)
 if [ "$actual" != "$expected" ]; then
     fail "the host's lines differ from the script:"
     diff <(echo "$expected") <(echo "$actual") || true
 fi
 
-# Each of the two runs describes its GL implementation once.
+# Each of the three runs describes its GL implementation once.
 for label in 'Open GL Vendor' 'Open GL Renderer' 'Open GL Version' 'Open GL Shader Language Version'; do
     count=$(grep -c "^$label: ." "$output" || true)
-    [ "$count" -eq 2 ] || fail "\"$label: ...\" printed $count times, not 2"
+    [ "$count" -eq 3 ] || fail "\"$label: ...\" printed $count times, not 3"
 done
 while read -r version; do
     if ! [[ "$version" =~ ^([0-9]+)\.([0-9]+) ]] ||

@@ -28,6 +28,12 @@ struct skyvane_api {
     __typeof__(&set_lifetimes) set_lifetimes;
     __typeof__(&clear_points) clear_points;
     __typeof__(&view_state) view_state;
+    __typeof__(&save_screenshot) save_screenshot;
+    __typeof__(&read_frame) read_frame;
+    __typeof__(&view_size) view_size;
+    __typeof__(&look_at) look_at;
+    __typeof__(&fit_view) fit_view;
+    __typeof__(&set_guides) set_guides;
 };
 
 /* How long the host waits for the view's window to open: the first programs
@@ -74,10 +80,17 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->set_lifetimes = (__typeof__(api->set_lifetimes))resolve(library, "set_lifetimes");
     api->clear_points = (__typeof__(api->clear_points))resolve(library, "clear_points");
     api->view_state = (__typeof__(api->view_state))resolve(library, "view_state");
+    api->save_screenshot = (__typeof__(api->save_screenshot))resolve(library, "save_screenshot");
+    api->read_frame = (__typeof__(api->read_frame))resolve(library, "read_frame");
+    api->view_size = (__typeof__(api->view_size))resolve(library, "view_size");
+    api->look_at = (__typeof__(api->look_at))resolve(library, "look_at");
+    api->fit_view = (__typeof__(api->fit_view))resolve(library, "fit_view");
+    api->set_guides = (__typeof__(api->set_guides))resolve(library, "set_guides");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
            api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
-           api->clear_points && api->view_state;
+           api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
+           api->view_size && api->look_at && api->fit_view && api->set_guides;
 }
 
 static const char* state_name(int32_t state) {
@@ -174,6 +187,44 @@ static void second_run(const struct skyvane_api* api) {
     stop_view(api);
 }
 
+/* The frame and camera calls: the point at the target is in the middle of
+ * the frame read back, and the screenshot is written under a name beyond
+ * ASCII, given in UTF-8. */
+static void third_run(const struct skyvane_api* api) {
+    static uint8_t rgba[640 * 480 * 4];
+    int32_t width = 0;
+    int32_t height = 0;
+    start_view(api);
+    api->view_size(&width, &height);
+    say("view_size() = %d x %d", (int)width, (int)height);
+    const uint64_t slot = api->create_point(100, 200, 300);
+    api->set_color(slot, 1, 0, 0);
+    api->look_at(100, 200, 1300, 100, 200, 300);
+    api->set_guides(SKYVANE_GUIDE_AXES | SKYVANE_GUIDE_GRID);
+    say("look_at, set_guides(3)");
+    Sleep(SCENE_STEP_MILLISECONDS);
+    const bool read = api->read_frame(rgba, width, height);
+    const uint8_t* middle = rgba + ((size_t)(height / 2) * width + width / 2) * 4;
+    say("read_frame() = %s, middle red: %s", read ? "true" : "false",
+        read && middle[0] > 120 && middle[1] < 60 && middle[2] < 60 ? "yes" : "no");
+    api->fit_view();
+    say("fit_view()");
+    /* "shot-" then U+00E6 and U+65E5 */
+    const char* name = "shot-\xc3\xa6\xe6\x97\xa5.png";
+    const bool saved = api->save_screenshot(name);
+    FILE* file = _wfopen(L"shot-\u00e6\u65e5.png", L"rb");
+    unsigned char signature[8] = {0};
+    const bool png = file != NULL && fread(signature, 1, 8, file) == 8 && signature[0] == 0x89 &&
+                     signature[1] == 'P' && signature[2] == 'N' && signature[3] == 'G';
+    if (file != NULL)
+        fclose(file);
+    _wremove(L"shot-\u00e6\u65e5.png");
+    say("save_screenshot(UTF-8 name) = %s, a PNG file: %s", saved ? "true" : "false",
+        png ? "yes" : "no");
+    stop_view(api);
+    say("save_screenshot() after stop = %s", api->save_screenshot("after.png") ? "true" : "false");
+}
+
 int main(void) {
     HMODULE library = LoadLibraryA("skyvane.dll");
     if (library == NULL) {
@@ -187,5 +238,6 @@ int main(void) {
     say("view_state() = %s", state_name(api.view_state()));
     first_run(&api);
     second_run(&api);
+    third_run(&api);
     return 0;
 }

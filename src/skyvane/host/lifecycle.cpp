@@ -6,7 +6,9 @@
 #include "skyvane/host/points.h"
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/run_state.h"
+#include "skyvane/shared/view_requests.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,8 @@ extern "C" bool start(int32_t width, int32_t height) {
     // Open before the thread exists, so its first walk meets no points of an
     // earlier run.
     open_point_table();
+    open_view_requests();
+    open_frame_capture();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -91,6 +95,8 @@ extern "C" bool start(int32_t width, int32_t height) {
     running = render_thread != nullptr;
     if (!running) {
         close_point_table();
+        close_view_requests();
+        close_frame_capture();
         current_view_state = SKYVANE_VIEW_STOPPED;
         delete arguments;
         printf("Error while creating the skyvane window thread.\n");
@@ -106,6 +112,8 @@ extern "C" bool stop(void) {
     if (render_thread == nullptr) {
         running = false;
         close_point_table();
+        close_view_requests();
+        close_frame_capture();
         current_view_state = SKYVANE_VIEW_STOPPED;
         return true;
     }
@@ -113,6 +121,8 @@ extern "C" bool stop(void) {
     running = !ended;
     if (ended) {
         close_point_table();
+        close_view_requests();
+        close_frame_capture();
         thread_release(render_thread);
         render_thread = nullptr;
         current_view_state = SKYVANE_VIEW_STOPPED;

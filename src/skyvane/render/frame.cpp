@@ -2,20 +2,23 @@
 
 #include "body/body.h"
 #include "body/draw_points.h"
+#include "body/guides.h"
 #include "camera/camera.h"
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
+#include "skyvane/render/capture.h"
 #include "skyvane/render/render_state.h"
+#include "skyvane/render/render_target.h"
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/point_table.h"
+#include "skyvane/shared/view_requests.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 namespace {
 
@@ -71,6 +74,14 @@ void frame_walked_points() {
     frame_all_requested = false;
 }
 
+// The host's look_at and fit_view, in the order they were asked.
+void apply_camera_request(const camera_request_t& request) {
+    if (request.aim)
+        aim_camera(camera, request.eye, request.target);
+    if (request.fit)
+        frame_all_requested = true;
+}
+
 } // namespace
 
 void reset_frame_state() {
@@ -80,10 +91,10 @@ void reset_frame_state() {
 }
 
 bool clear_held_window() {
-    if (!hold_window_system(window))
+    if (!hold_render_target())
         return false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    release_window_system();
+    release_render_target();
     // A server that dies is not held off by the hold: the driver may have
     // met the loss in its own query, and must draw and present nothing more.
     return window_system_failure() == nullptr;
@@ -92,6 +103,8 @@ bool clear_held_window() {
 void render_frame() {
     if (!clear_held_window())
         return;
+    const uint64_t number = begin_frame();
+    apply_camera_request(take_camera_request());
 
     if (point_body.vao == 0)
         load_body_when_needed();
@@ -108,7 +121,10 @@ void render_frame() {
                             glm::ivec2(projection_params.width, projection_params.height),
                             shader_program, mesh_program};
     draw_point_instances(frame_points, view);
+    draw_guides(guide_body, guide_flags, camera, view.view, view.projection);
 
-    glfwSwapBuffers(window);
-    glfwPollEvents();
+    // The frame's final pixels: whatever is drawn goes above this line.
+    capture_finished_frame(number, framebuffer_size);
+    present_render_target();
+    poll_render_target();
 }

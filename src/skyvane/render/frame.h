@@ -1,5 +1,6 @@
 // One frame of the render loop: clear, camera, the walk of the point table
-// under its lock, one draw of every point outside it, and the swap.
+// under its lock, one draw of every point outside it, the guides, the copy of
+// its pixels when a host or the P key asked, and the present.
 #pragma once
 
 #include "body/point_instance.h"

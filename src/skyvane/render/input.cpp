@@ -1,6 +1,11 @@
 #include "skyvane/render/input.h"
 
+#include "skyvane.h"
+#include "skyvane/render/capture.h"
 #include "skyvane/render/render_state.h"
+#include "skyvane/render/render_target.h"
+#include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/view_requests.h"
 
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -10,6 +15,8 @@ void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
     projection_params.width = static_cast<float>(width);
     projection_params.height = static_cast<float>(height);
     glViewport(0, 0, width, height);
+    framebuffer_size = glm::ivec2(width, height);
+    publish_view_size(width, height);
 }
 
 void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
@@ -43,4 +50,8 @@ void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /
     // The points are read under the lock, which only the frame takes.
     if (key == GLFW_KEY_F)
         frame_all_requested = true;
+    if (key == GLFW_KEY_P)
+        request_key_screenshot();
+    if (key == GLFW_KEY_G)
+        guide_flags = guide_flags != 0 ? 0 : SKYVANE_GUIDE_AXES | SKYVANE_GUIDE_GRID;
 }

@@ -7,6 +7,7 @@ mesh_load_t mesh_load;
 sorted_points_t sorted_points;
 body_t point_body;
 sprite_body_t sprite_body;
+guide_body_t guide_body;
 orbit_camera_t camera;
 projection_params_t projection_params;
 bool rotating = false;

@@ -5,6 +5,7 @@
 
 #include "body/body.h"
 #include "body/draw_sprites.h"
+#include "body/guides.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
 
@@ -37,6 +38,7 @@ extern sorted_points_t sorted_points;
 // The bodies of the current context; all zero until loaded.
 extern body_t point_body;
 extern sprite_body_t sprite_body;
+extern guide_body_t guide_body;
 
 extern orbit_camera_t camera;
 extern projection_params_t projection_params;

@@ -8,11 +8,14 @@
 #include "shader/shader.h"
 #include "skyvane.h"
 #include "skyvane/render/assets.h"
+#include "skyvane/render/capture.h"
 #include "skyvane/render/debug_report.h"
 #include "skyvane/render/frame.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/render_state.h"
+#include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
+#include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/run_state.h"
 
 #include <algorithm>
@@ -32,6 +35,10 @@ constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
 // never gave, and free what they sized from them: the window, its context,
 // GLFW and the connection are abandoned as they are, once per process.
 void close_window() {
+    finish_key_screenshots();
+    if (close_offscreen_target())
+        return;
+    publish_view_size(0, 0);
     const char* failure = window_system_failure();
     if (failure != nullptr)
         printf("The view has ended: %s.\n", failure);
@@ -80,7 +87,7 @@ void set_fixed_state() {
     glClearColor(0, 0, 0, 0);
     if (!clear_held_window())
         return;
-    glfwSwapBuffers(window);
+    present_render_target();
     if (!clear_held_window())
         return;
     glDisable(GL_CULL_FACE);
@@ -165,7 +172,18 @@ uint32_t render_thread_main(void* argument) {
     delete static_cast<render_thread_arguments_t*>(argument);
     reset_view(arguments.width, arguments.height);
 
-    if (!create_window()) {
+    const std::string offscreen_because = choose_render_target();
+    const bool offscreen = drawing_offscreen();
+    // Either way a view that cannot be had ends with the window's two lines,
+    // after the one that says why.
+    const bool opened =
+        offscreen
+            ? open_offscreen_target(window_dimension(projection_params.width),
+                                    window_dimension(projection_params.height), offscreen_because)
+            : create_window();
+    if (!opened) {
+        if (offscreen)
+            printf("Failed to create GLFW window\n");
         printf("Failed to initialize glfw window\n");
         current_view_state = SKYVANE_VIEW_FAILED;
         return SETUP_FAILED;
@@ -177,8 +195,10 @@ uint32_t render_thread_main(void* argument) {
         close_window();
         return 0;
     }
-    if (gladLoadGL(glfwGetProcAddress) == 0)
+    if (gladLoadGL(render_target_loader()) == 0)
         return fail_setup("Failed to initialize GLAD\n");
+    if (!prepare_render_target())
+        return fail_setup("Failed to create the offscreen framebuffer\n");
     print_gl_information();
     enable_debug_output();
     std::string vertex_path;
@@ -197,10 +217,12 @@ uint32_t render_thread_main(void* argument) {
         return fail_setup("Failed to compile shaders\n");
     set_fixed_state();
     load_sprites(sprite_body);
+    if (!load_guides(guide_body))
+        return fail_setup("Failed to compile shaders\n");
 
     reset_frame_state();
     current_view_state = SKYVANE_VIEW_OPEN;
-    while (!glfwWindowShouldClose(window) && !stop_requested && window_system_failure() == nullptr)
+    while (!render_target_closing() && !stop_requested && window_system_failure() == nullptr)
         render_frame();
     // A window the user closed or the window system failed ends the run
     // before any stop.

@@ -1,0 +1,92 @@
+// The host's frame calls: save_screenshot, read_frame and view_size. The
+// calling thread waits for the frame and does the copying and encoding.
+#include "file/png_file.h"
+#include "skyvane.h"
+#include "skyvane/shared/frame_capture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double FRAME_WAIT_SECONDS = 2.0;
+
+const char* capture_failure(capture_result_t result) {
+    switch (result) {
+    case capture_result_t::not_running:
+        return "Skyvane is not running";
+    case capture_result_t::no_view:
+        return "there is no view (it closed or failed to open)";
+    case capture_result_t::timed_out:
+        return "no frame was drawn within 2 seconds";
+    case capture_result_t::captured:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+extern "C" bool save_screenshot(const char* path) {
+    if (path == nullptr || *path == '\0') {
+        printf("Cannot save a screenshot: no file name was given.\n");
+        return false;
+    }
+    std::shared_ptr<const captured_frame_t> frame;
+    const capture_result_t result = wait_for_next_frame(frame, FRAME_WAIT_SECONDS);
+    if (result != capture_result_t::captured) {
+        printf("Cannot save a screenshot to %s: %s.\n", path, capture_failure(result));
+        return false;
+    }
+    if (frame->width < 1 || frame->height < 1) {
+        printf("Cannot save a screenshot to %s: the view has no pixels (it is minimised).\n", path);
+        return false;
+    }
+    std::vector<uint8_t> rgb(static_cast<size_t>(frame->width) * frame->height * 3);
+    copy_rows_from_top(*frame, rgb.data(), 3);
+    std::string reason;
+    if (!write_png(path, rgb.data(), frame->width, frame->height, file_mode_t::replace, reason)) {
+        printf("Cannot save a screenshot to %s: %s.\n", path, reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+extern "C" bool read_frame(uint8_t* rgba, int32_t width, int32_t height) {
+    if (rgba == nullptr) {
+        printf("Cannot read a frame: no buffer was given.\n");
+        return false;
+    }
+    int32_t view_width = 0;
+    int32_t view_height = 0;
+    read_view_size(view_width, view_height);
+    std::shared_ptr<const captured_frame_t> frame;
+    const bool size_fits = view_width == width && view_height == height && width > 0 && height > 0;
+    const capture_result_t result =
+        size_fits ? wait_for_next_frame(frame, FRAME_WAIT_SECONDS) : capture_state();
+    if (result != capture_result_t::captured) {
+        printf("Cannot read a frame: %s.\n", capture_failure(result));
+        return false;
+    }
+    // The view may also have been resized while this thread waited.
+    if (!size_fits || frame->width != width || frame->height != height) {
+        read_view_size(view_width, view_height);
+        printf("Cannot read a frame into a %d x %d buffer: the view is %d x %d.\n", width, height,
+               view_width, view_height);
+        return false;
+    }
+    copy_rows_from_top(*frame, rgba, 4);
+    return true;
+}
+
+extern "C" void view_size(int32_t* width, int32_t* height) {
+    int32_t view_width = 0;
+    int32_t view_height = 0;
+    read_view_size(view_width, view_height);
+    if (width != nullptr)
+        *width = view_width;
+    if (height != nullptr)
+        *height = view_height;
+}

@@ -1,0 +1,98 @@
+#include "skyvane/render/capture.h"
+
+#include "file/png_file.h"
+#include "skyvane/shared/frame_capture.h"
+
+#include <atomic>
+#include <cstdio>
+#include <glad/gl.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What only the render thread touches: the key's request, and the thread
+// that writes its picture.
+bool key_screenshot_requested = false;
+std::thread key_writer;
+std::atomic<bool> key_writer_busy{false};
+
+constexpr int MOST_KEY_SCREENSHOTS = 9999;
+
+std::string key_screenshot_name(int number) {
+    char name[32];
+    snprintf(name, sizeof name, "skyvane-%04d.png", number);
+    return name;
+}
+
+// On the writer thread: takes the lowest free name, creating the file
+// itself, so two views writing into one folder never share a name.
+void write_key_screenshot(std::shared_ptr<const captured_frame_t> frame) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(frame->width) * frame->height * 3);
+    copy_rows_from_top(*frame, rgb.data(), 3);
+    for (int number = 1; number <= MOST_KEY_SCREENSHOTS; ++number) {
+        const std::string name = key_screenshot_name(number);
+        std::string reason;
+        bool exists = false;
+        if (write_png(name, rgb.data(), frame->width, frame->height, file_mode_t::new_only, reason,
+                      &exists)) {
+            printf("Saved the screenshot %s.\n", name.c_str());
+            fflush(stdout);
+            key_writer_busy = false;
+            return;
+        }
+        if (!exists) {
+            printf("Cannot save a screenshot to %s: %s.\n", name.c_str(), reason.c_str());
+            key_writer_busy = false;
+            return;
+        }
+    }
+    printf("Cannot save a screenshot: %s to %s are all taken.\n", key_screenshot_name(1).c_str(),
+           key_screenshot_name(MOST_KEY_SCREENSHOTS).c_str());
+    key_writer_busy = false;
+}
+
+std::shared_ptr<const captured_frame_t> read_pixels(glm::ivec2 size) {
+    auto frame = std::make_shared<captured_frame_t>();
+    frame->width = std::max(size.x, 0);
+    frame->height = std::max(size.y, 0);
+    frame->rgba.resize(static_cast<size_t>(frame->width) * frame->height * 4);
+    if (!frame->rgba.empty()) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, frame->width, frame->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     frame->rgba.data());
+    }
+    return frame;
+}
+
+} // namespace
+
+void capture_finished_frame(uint64_t number, glm::ivec2 size) {
+    // A key press while the last picture is still being written waits for
+    // a later frame.
+    const bool for_key = key_screenshot_requested && !key_writer_busy && size.x > 0 && size.y > 0;
+    if (!for_key && !frame_wanted())
+        return;
+    std::shared_ptr<const captured_frame_t> frame = read_pixels(size);
+    if (frame_wanted())
+        deliver_frame(frame, number);
+    if (!for_key)
+        return;
+    key_screenshot_requested = false;
+    if (key_writer.joinable())
+        key_writer.join();
+    key_writer_busy = true;
+    key_writer = std::thread(write_key_screenshot, std::move(frame));
+}
+
+void request_key_screenshot() {
+    key_screenshot_requested = true;
+}
+
+void finish_key_screenshots() {
+    key_screenshot_requested = false;
+    if (key_writer.joinable())
+        key_writer.join();
+}

@@ -1,0 +1,19 @@
+// The end of a frame's drawing, before it is presented: its pixels are read
+// for the host threads waiting for a frame and for the P key, whose picture
+// a short-lived thread of the library encodes and writes.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+// Reads the finished frame of that number, of `size` pixels, only when it
+// was asked for.
+void capture_finished_frame(uint64_t number, glm::ivec2 size);
+
+// The P key: the next frame is written as skyvane-NNNN.png in the current
+// directory, NNNN the lowest number not taken there.
+void request_key_screenshot();
+
+// Waits for the picture the P key is still writing; the render thread calls
+// it before it ends.
+void finish_key_screenshots();

@@ -1,0 +1,160 @@
+#include "skyvane/render/render_target.h"
+
+#include "platform/offscreen.h"
+#include "platform/window_system.h"
+#include "skyvane/render/render_state.h"
+#include "skyvane/shared/frame_capture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+glm::ivec2 framebuffer_size(0, 0);
+
+namespace {
+
+// Render-thread state of the offscreen target.
+bool offscreen = false;
+GLuint framebuffer = 0;
+GLuint color_buffer = 0;
+GLuint depth_buffer = 0;
+std::chrono::steady_clock::time_point next_present;
+
+using clock_type = std::chrono::steady_clock;
+
+} // namespace
+
+#if defined(_WIN32)
+
+// The DLL draws in a window: Windows always has a window system.
+std::string choose_render_target() {
+    offscreen = false;
+    return "";
+}
+
+bool open_offscreen_target(int /*width*/, int /*height*/, const std::string& /*reason*/) {
+    return false;
+}
+
+GLADloadfunc render_target_loader() {
+    return glfwGetProcAddress;
+}
+
+bool close_offscreen_target() {
+    return false;
+}
+
+#else
+
+std::string choose_render_target() {
+    std::string reason = offscreen_reason();
+    offscreen = !reason.empty();
+    return reason;
+}
+
+bool open_offscreen_target(int width, int height, const std::string& reason) {
+    if (width < 1 || height < 1) {
+        printf("Failed to open a view: %s, and an offscreen view of %d x %d has no pixels.\n",
+               reason.c_str(), width, height);
+        return false;
+    }
+    std::string failure;
+    if (!open_offscreen_context(failure)) {
+        printf("Failed to open a view: %s, and there is no offscreen drawing: %s.\n",
+               reason.c_str(), failure.c_str());
+        return false;
+    }
+    framebuffer_size = glm::ivec2(width, height);
+    printf("Drawing offscreen at %d x %d, with no window and no input: %s.\n", width, height,
+           reason.c_str());
+    return true;
+}
+
+GLADloadfunc render_target_loader() {
+    return offscreen ? offscreen_proc_address : glfwGetProcAddress;
+}
+
+bool close_offscreen_target() {
+    if (!offscreen)
+        return false;
+    // The framebuffer goes with the context.
+    framebuffer = color_buffer = depth_buffer = 0;
+    close_offscreen_context();
+    framebuffer_size = glm::ivec2(0, 0);
+    publish_view_size(0, 0);
+    return true;
+}
+
+#endif
+
+bool drawing_offscreen() {
+    return offscreen;
+}
+
+// The window's framebuffer matches the default one of GLFW: 8-bit colour
+// and a 24-bit depth with 8 bits of stencil.
+bool prepare_render_target() {
+    if (!offscreen) {
+        int width = 0;
+        int height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        framebuffer_size = glm::ivec2(width, height);
+        publish_view_size(width, height);
+        return true;
+    }
+    glGenRenderbuffers(1, &color_buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, framebuffer_size.x, framebuffer_size.y);
+    glGenRenderbuffers(1, &depth_buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, framebuffer_size.x,
+                          framebuffer_size.y);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_buffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depth_buffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    glViewport(0, 0, framebuffer_size.x, framebuffer_size.y);
+    next_present = clock_type::now();
+    publish_view_size(framebuffer_size.x, framebuffer_size.y);
+    return true;
+}
+
+bool hold_render_target() {
+    return offscreen || hold_window_system(window);
+}
+
+void release_render_target() {
+    if (!offscreen)
+        release_window_system();
+}
+
+bool render_target_closing() {
+    return !offscreen && glfwWindowShouldClose(window) != 0;
+}
+
+void present_render_target() {
+    if (!offscreen) {
+        glfwSwapBuffers(window);
+        return;
+    }
+    // A frame later than its turn moves the next turns on, so a slow frame
+    // is never followed by a burst.
+    const auto period = std::chrono::duration_cast<clock_type::duration>(
+        std::chrono::duration<double>(1.0 / OFFSCREEN_FRAMES_PER_SECOND));
+    next_present += period;
+    const auto now = clock_type::now();
+    if (next_present < now)
+        next_present = now;
+    else
+        std::this_thread::sleep_until(next_present);
+}
+
+void poll_render_target() {
+    if (!offscreen)
+        glfwPollEvents();
+}

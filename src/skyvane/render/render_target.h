@@ -1,0 +1,46 @@
+// Where the render thread's frames go: the GLFW window, or, when there is no
+// display to open, a framebuffer object of the asked size in an offscreen
+// context. The frame loop holds, presents and polls through these calls
+// alone, so it draws the same way into either.
+#pragma once
+
+#include <glad/gl.h>
+#include <glm/glm.hpp>
+#include <string>
+
+// Why this render thread draws offscreen, or empty for a window; decided
+// once per thread, before anything is opened.
+std::string choose_render_target();
+bool drawing_offscreen();
+
+// Opens the offscreen context at width x height pixels, printing the line
+// that says it draws offscreen and why, or the one failure line that names
+// both the missing display and what EGL lacks.
+bool open_offscreen_target(int width, int height, const std::string& reason);
+
+// The loader of the target's GL entry points.
+GLADloadfunc render_target_loader();
+
+// With GL loaded: the offscreen framebuffer, bound for drawing and reading,
+// and the view's size published for the host; false when the framebuffer
+// cannot be made.
+bool prepare_render_target();
+
+// The window's holds (see hold_window_system); offscreen nothing is held.
+bool hold_render_target();
+void release_render_target();
+// The window asked to close; never offscreen.
+bool render_target_closing();
+// Swaps the window's buffers, or paces offscreen frames to at most
+// OFFSCREEN_FRAMES_PER_SECOND, as no swap waits there.
+void present_render_target();
+// Runs the window's input handlers; offscreen there is no input.
+void poll_render_target();
+// Closes the offscreen context; true when there was one (the window's close
+// is close_window's).
+bool close_offscreen_target();
+
+constexpr double OFFSCREEN_FRAMES_PER_SECOND = 60.0;
+
+// The framebuffer's size in pixels, kept by the render thread.
+extern glm::ivec2 framebuffer_size;
