@@ -56,7 +56,8 @@
  * start, with an OpenGL context from EGL (libEGL.so.1, loaded only then). A
  * line says so and why; everything works as with a window, without input,
  * and frames are paced to at most 60 a second. With neither a display nor
- * EGL one line says both and the view fails. The DLL always opens a window.
+ * EGL one line says both, before the two lines of a window that cannot be
+ * opened, and the view fails. The DLL always opens a window.
  *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
