@@ -71,6 +71,7 @@ extern "C" bool start(int32_t width, int32_t height) {
 
     // No render thread is left from an earlier run, so its records are quiet.
     frame_points.clear();
+    frame_slots.clear();
 
     if (!counter_frequency_read(counter_frequency)) {
         printf("Failed to get the performance counter frequency.\n");

@@ -99,7 +99,7 @@ void render_frame() {
     // position other than where it was placed.
     if (point_body.vao != 0) {
         lock_acquire_first(point_lock);
-        walk_points(frame_points, now_seconds());
+        walk_points(frame_points, frame_slots, now_seconds());
         lock_release(point_lock);
         if (frame_all_requested)
             frame_walked_points();

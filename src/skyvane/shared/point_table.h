@@ -42,6 +42,8 @@ extern bool table_open;
 extern bool refusal_reported;
 // The records of the last walk, which every frame draws; start empties them.
 extern std::vector<point_instance_t> frame_points;
+// The slot of each record in frame_points, for the view's picking.
+extern std::vector<int32_t> frame_slots;
 
 // The table index that a slot value names.
 inline int32_t slot_index(uint64_t slot) {
