@@ -26,3 +26,12 @@ file(MAKE_DIRECTORY ${glm_include})
 file(CREATE_LINK ${SKYVANE_GLM_INCLUDE_DIR}/glm ${glm_include}/glm SYMBOLIC)
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${glm_include})
+
+# stb_easy_font is header-only too; as with GLM, only its own folder is exposed.
+find_path(SKYVANE_STB_INCLUDE_DIR stb/stb_easy_font.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+set(stb_include ${CMAKE_BINARY_DIR}/stb-include)
+file(MAKE_DIRECTORY ${stb_include})
+file(CREATE_LINK ${SKYVANE_STB_INCLUDE_DIR}/stb ${stb_include}/stb SYMBOLIC)
+add_library(stb::easy_font INTERFACE IMPORTED)
+target_include_directories(stb::easy_font SYSTEM INTERFACE ${stb_include})

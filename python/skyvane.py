@@ -24,6 +24,7 @@ import ctypes
 import glob
 import sys
 import time
+from collections import namedtuple
 from enum import IntEnum
 from pathlib import Path
 
@@ -33,7 +34,7 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "NO_SLOT", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "CAPACITY", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
     "find_library", "load_library",
 ]
 
@@ -72,6 +73,9 @@ PROTOTYPES = {
     "set_lifetimes": ([_array, _array, _count], None),
     "clear_points": ([_array, _count], None),
     "view_state": ([], ctypes.c_int32),
+    "hovered_point": ([_array], _slot),
+    "take_clicked_point": ([_array], _slot),
+    "frame_rate": ([], ctypes.c_float),
 }
 
 
@@ -82,6 +86,17 @@ class ViewState(IntEnum):
     OPEN = 2     # frames are being drawn
     CLOSED = 3   # the user closed the window; stop the plot
     FAILED = 4   # the set-up failed, as the line it printed says; stop the plot
+
+
+# A point the user points at: its slot and the (x, y, z) it was drawn at.
+Picked = namedtuple("Picked", "slot position")
+
+
+def _picked(call):
+    """What hovered_point or take_clicked_point answers, or None."""
+    xyz = (ctypes.c_float * 3)()
+    slot = call(xyz)
+    return None if slot == NO_SLOT else Picked(slot, tuple(xyz))
 
 
 class TableFullError(RuntimeError):
@@ -278,6 +293,20 @@ class Plot:
     def __exit__(self, *exception):
         self.stop()
         return False
+
+    @property
+    def frame_rate(self):
+        """Frames drawn per second over the last second; 0 without a view."""
+        return self.library.frame_rate()
+
+    def hovered(self):
+        """The Picked point under the mouse cursor in the last frame, or None."""
+        return _picked(self.library.hovered_point)
+
+    def clicked(self):
+        """The oldest click on a point not yet taken, as Picked, or None;
+        each click is handed out once."""
+        return _picked(self.library.take_clicked_point)
 
     def point(self, x, y, z):
         """A new point at (x, y, z) with a random colour and scale 1."""

@@ -6,6 +6,7 @@
 #include "skyvane/host/points.h"
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
 #include <cstdio>
@@ -80,6 +81,7 @@ extern "C" bool start(int32_t width, int32_t height) {
     // Open before the thread exists, so its first walk meets no points of an
     // earlier run.
     open_point_table();
+    open_pick_state();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -92,6 +94,7 @@ extern "C" bool start(int32_t width, int32_t height) {
     running = render_thread != nullptr;
     if (!running) {
         close_point_table();
+        close_pick_state();
         current_view_state = SKYVANE_VIEW_STOPPED;
         delete arguments;
         printf("Error while creating the skyvane window thread.\n");
@@ -107,6 +110,7 @@ extern "C" bool stop(void) {
     if (render_thread == nullptr) {
         running = false;
         close_point_table();
+        close_pick_state();
         current_view_state = SKYVANE_VIEW_STOPPED;
         return true;
     }
@@ -114,6 +118,7 @@ extern "C" bool stop(void) {
     running = !ended;
     if (ended) {
         close_point_table();
+        close_pick_state();
         thread_release(render_thread);
         render_thread = nullptr;
         current_view_state = SKYVANE_VIEW_STOPPED;

@@ -5,9 +5,11 @@
 #include "camera/camera.h"
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
+#include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
 
 #include <algorithm>
@@ -108,7 +110,9 @@ void render_frame() {
                             glm::ivec2(projection_params.width, projection_params.height),
                             shader_program, mesh_program};
     draw_point_instances(frame_points, view);
+    pick_and_overlay(view);
 
     glfwSwapBuffers(window);
+    note_frame_presented(now_seconds());
     glfwPollEvents();
 }

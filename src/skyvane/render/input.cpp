@@ -1,5 +1,6 @@
 #include "skyvane/render/input.h"
 
+#include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 
 #include <glad/gl.h>
@@ -17,6 +18,7 @@ void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
                           static_cast<float>(ypos - last_cursor_y));
     last_cursor_x = xpos;
     last_cursor_y = ypos;
+    pointer_moved(xpos, ypos);
     // Rotate first, so a pan in the same event moves along the new axes.
     if (rotating)
         camera.rotate(delta);
@@ -29,6 +31,12 @@ void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*
         rotating = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_MIDDLE)
         panning = action == GLFW_PRESS;
+    if (button == GLFW_MOUSE_BUTTON_LEFT)
+        left_button(action);
+}
+
+void on_cursor_enter(GLFWwindow* /*window*/, int entered) {
+    pointer_entered(entered == GLFW_TRUE);
 }
 
 void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
@@ -43,4 +51,8 @@ void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /
     // The points are read under the lock, which only the frame takes.
     if (key == GLFW_KEY_F)
         frame_all_requested = true;
+    if (key == GLFW_KEY_I)
+        toggle_info();
+    if (key == GLFW_KEY_H)
+        toggle_help();
 }
