@@ -1,9 +1,13 @@
 #include "skyvane/render/pick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+// The steps of the window's 24-bit depth buffer.
+constexpr uint32_t DEPTH_STEPS = (1u << 24) - 1;
 
 // The nearer of the ray's crossings of a triangle, or +infinity; both sides
 // count, as the mesh is drawn without culling.
@@ -47,6 +51,22 @@ float cross_mesh(const pick_scene_t& scene, glm::vec3 eye_to_world_origin,
     return best;
 }
 
+// A record the eye ray meets, and how far along the ray its surface is.
+struct hit_t {
+    int32_t record;
+    bool mesh; // drawn from the mesh, after every sprite
+    float along;
+};
+
+// The value the depth buffer keeps for a surface at eye-space depth z: the
+// projection's depth, as the shaders and the rasterizer form it, in the
+// 24 bits of the window's depth buffer.
+uint32_t window_depth(const glm::mat4& projection, float z) {
+    const float ndc = (projection[2][2] * z + projection[3][2]) / -z;
+    const float depth = glm::clamp(0.5f * ndc + 0.5f, 0.0f, 1.0f);
+    return static_cast<uint32_t>(std::lround(depth * static_cast<float>(DEPTH_STEPS)));
+}
+
 } // namespace
 
 pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
@@ -77,12 +97,11 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
     const glm::mat4 eye_to_world = glm::inverse(scene.view);
     const glm::vec3 eye_in_world(eye_to_world[3]);
     const glm::mat3 turn_to_world(eye_to_world);
-    float best = std::numeric_limits<float>::infinity();
-    int32_t found = -1;
+    // Every record the ray meets, as far along it as its drawn surface.
+    static thread_local std::vector<hit_t> hits;
+    hits.clear();
     for (size_t i = 0; i < records.size(); ++i) {
         const point_instance_t& record = records[i];
-        if (!(record.color.a > 0.0f))
-            continue;
         // The sphere as the sprite shader casts it; the mesh lies inside it,
         // so a ray that misses it misses the mesh too.
         const glm::vec3 centre(scene.view * glm::vec4(record.position, 1.0f));
@@ -90,23 +109,35 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
         const float along = glm::dot(ray, centre);
         const glm::vec3 off_ray = centre - along * ray;
         const float depth_squared = radius * radius - glm::dot(off_ray, off_ray);
-        if (!(depth_squared > 0.0f) || along - radius >= best)
+        if (!(depth_squared > 0.0f))
             continue;
-        float t = std::numeric_limits<float>::infinity();
         switch (choose_point_path(scene.paths, record.position, record.scale)) {
         case point_path_t::sprite:
-            t = along - std::sqrt(depth_squared);
+            hits.push_back(hit_t{static_cast<int32_t>(i), false, along - std::sqrt(depth_squared)});
             break;
-        case point_path_t::mesh:
-            t = cross_mesh(scene, eye_in_world, turn_to_world, ray, record);
+        case point_path_t::mesh: {
+            const float t = cross_mesh(scene, eye_in_world, turn_to_world, ray, record);
+            if (t < std::numeric_limits<float>::infinity())
+                hits.push_back(hit_t{static_cast<int32_t>(i), true, t});
             break;
+        }
         case point_path_t::hidden:
             break;
         }
-        if (t < best) {
-            best = t;
-            found = static_cast<int32_t>(i);
-        }
     }
-    return found;
+    // The draw again at this pixel: the sprites, then the meshes, each in
+    // record order, through the depth test. A record of alpha 0 takes the
+    // depth and leaves the colour of what was drawn before it.
+    std::stable_partition(hits.begin(), hits.end(), [](const hit_t& hit) { return !hit.mesh; });
+    uint32_t nearest = std::numeric_limits<uint32_t>::max();
+    int32_t shown = -1;
+    for (const hit_t& hit : hits) {
+        const uint32_t depth = window_depth(scene.projection, hit.along * ray.z);
+        if (depth >= nearest)
+            continue;
+        nearest = depth;
+        if (records[static_cast<size_t>(hit.record)].color.a > 0.0f)
+            shown = hit.record;
+    }
+    return shown;
 }

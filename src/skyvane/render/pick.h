@@ -27,10 +27,11 @@ struct pick_scene_t {
 pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
                          float sphere_radius, const mesh_t& mesh);
 
-// The index of the record nearest the eye whose drawn pixels cover the
-// window pixel under `cursor` (window pixels from the top left, as the
-// cursor is reported), or -1. A record of alpha 0 or less, or one its path
-// hides, is never found.
+// The index of the record whose pixel the frame shows under `cursor`
+// (window pixels from the top left, as the cursor is reported), or -1: the
+// nearest to the eye, as the draw's depth test keeps it, of those drawn
+// there. A record of alpha 0 or less, or one its path hides, is never found;
+// one of alpha 0 still hides what its draw's depth test hides.
 int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_t>& records,
                     glm::vec2 cursor);
 
