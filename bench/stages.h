@@ -38,5 +38,9 @@ void bench_frames_alone(const config_t& config, table_t& table);
 // with a host thread moving every point as fast as it can.
 void bench_presented(const config_t& config, table_t& table);
 
+// One pick against a table's records, and the frames presented with the
+// cursor off the window and over the points.
+void bench_picking(const config_t& config, table_t& table);
+
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);

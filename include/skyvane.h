@@ -176,8 +176,9 @@ SKYVANE_API int32_t view_state(void);
 /* What the user points at. These calls only read what the render thread
  * last found, so any thread may call them at any time and none waits for a
  * frame. A point is found where its pixels are in the frame drawn: the one
- * nearest the eye where spheres overlap, at the position and scale it was
- * drawn with (a gliding point where the glide had it). A point faded to
+ * the picture shows where spheres overlap (the nearest the eye, through the
+ * draw's depth test), at the position and scale it was drawn with (a
+ * gliding point where the glide had it). A point faded to
  * alpha 0, or out of sight, is never found. When a slot is returned and xyz
  * is not null, xyz[0..2] get the coordinates the point was drawn at;
  * otherwise xyz is left as it was. */
@@ -190,8 +191,9 @@ SKYVANE_API uint64_t hovered_point(float* xyz);
 /* The oldest click the host has not taken yet, removed from the queue: the
  * slot of the point that was under the cursor (and where it was drawn), or
  * SKYVANE_NO_SLOT when no click waits, and outside a run. A click is a left
- * button press and release with the cursor kept within 4 pixels of where it
- * went down; a click on no point is not queued. The queue keeps the latest
+ * button press and release with the cursor kept less than 4 pixels from
+ * where it went down (the frame on screen at the release decides the
+ * point); a click on no point is not queued. The queue keeps the latest
  * 64 clicks, dropping the oldest past that; start empties it, and clicks
  * made before the user closed the window can still be taken until stop. */
 SKYVANE_API uint64_t take_clicked_point(float* xyz);
