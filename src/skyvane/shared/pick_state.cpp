@@ -67,12 +67,16 @@ void queue_click(picked_t click) {
 
 void note_frame_presented(double now) {
     lock_acquire(pick_lock);
-    if (pick_state.frame_time_count == 0)
-        pick_state.first_frame_time = now;
-    pick_state.frame_times[pick_state.next_frame_time] = now;
-    pick_state.next_frame_time = (pick_state.next_frame_time + 1) % FRAME_TIME_COUNT;
-    pick_state.frame_time_count = std::min(pick_state.frame_time_count + 1, FRAME_TIME_COUNT);
+    note_frame_locked(pick_state, now);
     lock_release(pick_lock);
+}
+
+void note_frame_locked(pick_state_t& state, double now) {
+    if (state.frame_time_count == 0)
+        state.first_frame_time = now;
+    state.frame_times[state.next_frame_time] = now;
+    state.next_frame_time = (state.next_frame_time + 1) % FRAME_TIME_COUNT;
+    state.frame_time_count = std::min(state.frame_time_count + 1, FRAME_TIME_COUNT);
 }
 
 float frame_rate_locked(const pick_state_t& state, double now) {

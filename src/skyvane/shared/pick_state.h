@@ -16,8 +16,8 @@ struct picked_t {
 
 // Clicks kept for the host; a click past this many drops the oldest.
 constexpr uint32_t CLICK_QUEUE_SIZE = 64;
-// Frame times kept for the rate: more than one second of frames at any rate
-// this view reaches, so the rate always spans its whole period.
+// Frame times kept for the rate: a whole period's worth up to 4096 frames per
+// second; above that the rate is taken over the frames kept.
 constexpr uint32_t FRAME_TIME_COUNT = 4096;
 // The period frame_rate counts frames over.
 constexpr double FRAME_RATE_SECONDS = 1.0;
@@ -51,6 +51,10 @@ void set_view_open(bool open);
 void publish_hovered(picked_t hovered);
 void queue_click(picked_t click);
 void note_frame_presented(double now);
+
+// Notes a presented frame at clock time `now` (not before the last one); the
+// caller holds pick_lock.
+void note_frame_locked(pick_state_t& state, double now);
 
 // Frames presented per second over the last FRAME_RATE_SECONDS before `now`,
 // or over the view's life while it is younger; 0 before a second frame.
