@@ -97,7 +97,10 @@ void presented_with_cursor(const config_t& config, table_t& table, int32_t live)
                                         watch_frames(config, seconds),
                                         "frames presented; no pick"));
         xdotool("search --name '^Skyvane$' mousemove --window %1 400 300");
-        const double deadline = steady_seconds() + 10.0;
+        // A small table leaves the middle of the view empty: then the row
+        // says so, after a short wait.
+        wait_for_frames(2, 60.0);
+        const double deadline = steady_seconds() + 1.0;
         while (hovered_point(nullptr) == SKYVANE_NO_SLOT && steady_seconds() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const uint64_t hovered = hovered_point(nullptr);
