@@ -235,6 +235,35 @@ TEST_F(Pick, TheHoveredPointIsOutlinedAndDescribed) {
     }
 }
 
+// On a white point before a white one, the ring's dark edge sets it apart.
+TEST_F(Pick, TheOutlineOfAWhitePointShowsOnWhite) {
+    point_away();
+    const glm::vec3 towards_eye = glm::normalize(initial_eye() - orbit_centre());
+    place(orbit_centre() - 300.0f * towards_eye, glm::vec3(1, 1, 1), 12.0f);
+    const uint64_t front = place(orbit_centre(), glm::vec3(1, 1, 1));
+    ASSERT_TRUE(wait_for_pixel(glm::vec2(400, 310), is_light)) << "white behind the ring";
+    const auto dark_edge = [&](const window_image_t& image) {
+        int dark = 0;
+        for (int y = 288; y <= 312; ++y)
+            for (int x = 388; x <= 412; ++x) {
+                const float r = glm::length(glm::vec2(x + 0.5f, y + 0.5f) - WINDOW_CENTRE);
+                dark += r > 7.6f && r < 8.6f && image.at(x, y).r < 100;
+            }
+        return dark;
+    };
+    window_image_t image = grab();
+    EXPECT_EQ(dark_edge(image), 0);
+    point_at({400, 300});
+    ASSERT_TRUE(hovered_becomes(front));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            image = grab();
+            return dark_edge(image) > 12;
+        },
+        10.0))
+        << dark_edge(image);
+}
+
 TEST_F(Pick, IAndHShowAndHideTheirTexts) {
     point_away();
     place(orbit_centre(), glm::vec3(1, 0, 0));
