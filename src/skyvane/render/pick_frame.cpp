@@ -37,6 +37,7 @@ mesh_t mesh; // the body's, from the mesh cache
 int32_t hovered_record = -1;
 picked_t published{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
 
+// The table's capacity, as the info line shows it.
 uint64_t table_capacity() {
     return POINT_CAPACITY;
 }
