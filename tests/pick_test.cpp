@@ -90,7 +90,9 @@ TEST_F(Pick, TheHoveredPointEndsWhereItsDiscEnds) {
         float xyz[3] = {0, 0, 0};
         ASSERT_TRUE(hovered_becomes(slot));
         EXPECT_EQ(hovered_point(xyz), slot);
-        EXPECT_EQ(glm::vec3(xyz[0], xyz[1], xyz[2]), orbit_centre());
+        // Where it was drawn: its place, up to the rounding of the glide from
+        // its place to itself that a new point starts with.
+        EXPECT_LT(glm::distance(glm::vec3(xyz[0], xyz[1], xyz[2]), orbit_centre()), 1e-3f);
         point_at(last + edge.step);
         EXPECT_TRUE(hovered_becomes(SKYVANE_NO_SLOT)) << "one pixel past the disc";
     }
@@ -168,7 +170,7 @@ TEST_F(Pick, ClicksOnPointsAreQueuedDragsAndEmptySpaceAreNot) {
     ASSERT_TRUE(hovered_becomes(beside));
     float xyz[3] = {0, 0, 0};
     ASSERT_EQ(take_clicked_point(xyz), slot);
-    EXPECT_EQ(glm::vec3(xyz[0], xyz[1], xyz[2]), orbit_centre());
+    EXPECT_LT(glm::distance(glm::vec3(xyz[0], xyz[1], xyz[2]), orbit_centre()), 1e-3f);
     EXPECT_EQ(take_all_clicks(), std::vector<uint64_t>{slot});
     float untouched[3] = {7, 8, 9};
     EXPECT_EQ(take_clicked_point(untouched), SKYVANE_NO_SLOT);
