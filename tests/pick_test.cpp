@@ -65,12 +65,11 @@ class Pick : public LiveView {
                           std::to_string(pixel.y)),
                   0);
     }
-    // Takes the cursor off the window, to a part of the screen it leaves free.
-    void point_away() { ASSERT_EQ(xdotool("mousemove 1010 750"), 0); }
+    // Takes the cursor off the window, to the corner where each test starts it.
+    void point_away() { ASSERT_EQ(xdotool("mousemove 5000 5000"), 0); }
 };
 
 TEST_F(Pick, TheHoveredPointEndsWhereItsDiscEnds) {
-    point_away();
     const uint64_t slot = place(orbit_centre(), glm::vec3(1, 0, 0), 3.0f);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const window_image_t image = grab();
@@ -197,7 +196,6 @@ TEST_F(Pick, TheQueueKeepsTheLatestClicks) {
 // just outside the disc, which is 5.3 pixels in radius at scale 1, and the
 // readout to its right; both go with the cursor.
 TEST_F(Pick, TheHoveredPointIsOutlinedAndDescribed) {
-    point_away();
     const auto ring = [&](const window_image_t& image) {
         int light = 0;
         for (int y = 290; y <= 310; ++y)
@@ -239,7 +237,6 @@ TEST_F(Pick, TheHoveredPointIsOutlinedAndDescribed) {
 
 // On a white point before a white one, the ring's dark edge sets it apart.
 TEST_F(Pick, TheOutlineOfAWhitePointShowsOnWhite) {
-    point_away();
     const glm::vec3 towards_eye = glm::normalize(initial_eye() - orbit_centre());
     place(orbit_centre() - 300.0f * towards_eye, glm::vec3(1, 1, 1), 12.0f);
     const uint64_t front = place(orbit_centre(), glm::vec3(1, 1, 1));
@@ -267,7 +264,6 @@ TEST_F(Pick, TheOutlineOfAWhitePointShowsOnWhite) {
 }
 
 TEST_F(Pick, IAndHShowAndHideTheirTexts) {
-    point_away();
     place(orbit_centre(), glm::vec3(1, 0, 0));
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const auto info = [&] { return lit_in(grab(), {0, 0}, {799, 40}); };

@@ -288,6 +288,9 @@ class Picture(InTemporaryDirectory):
         self.plot = skyvane.Plot(WIDTH, HEIGHT, library=LIBRARY).start()
         self.addCleanup(self.plot.stop)
         self.window = xwindow.find_window(os.getpid())
+        # The cursor off the window, in the screen's corner: no point is
+        # outlined until a test points at one.
+        subprocess.run(["xdotool", "mousemove", "5000", "5000"], check=True)
 
     def settled(self):
         """The picture once the last calls have been drawn."""
