@@ -1,6 +1,5 @@
 #include "skyvane/render/pick.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,8 +8,8 @@ namespace {
 // The steps of the window's 24-bit depth buffer.
 constexpr uint32_t DEPTH_STEPS = (1u << 24) - 1;
 
-// The nearer of the ray's crossings of a triangle, or +infinity; both sides
-// count, as the mesh is drawn without culling.
+// How far along the ray it crosses a triangle (negative behind its origin),
+// or +infinity; either side counts, as the mesh is drawn without culling.
 float cross_triangle(glm::vec3 origin, glm::vec3 direction, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     const float none = std::numeric_limits<float>::infinity();
     const glm::vec3 ab = b - a;
@@ -126,18 +125,21 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
         }
     }
     // The draw again at this pixel: the sprites, then the meshes, each in
-    // record order, through the depth test. A record of alpha 0 takes the
-    // depth and leaves the colour of what was drawn before it.
-    std::stable_partition(hits.begin(), hits.end(), [](const hit_t& hit) { return !hit.mesh; });
-    uint32_t nearest = std::numeric_limits<uint32_t>::max();
+    // record order, through the depth test against the cleared depth of 1.
+    // A record of alpha 0 takes the depth and leaves the colour of what was
+    // drawn before it.
+    uint32_t nearest = DEPTH_STEPS;
     int32_t shown = -1;
-    for (const hit_t& hit : hits) {
-        const uint32_t depth = window_depth(scene.projection, hit.along * ray.z);
-        if (depth >= nearest)
-            continue;
-        nearest = depth;
-        if (records[static_cast<size_t>(hit.record)].color.a > 0.0f)
-            shown = hit.record;
-    }
+    for (const bool meshes : {false, true})
+        for (const hit_t& hit : hits) {
+            if (hit.mesh != meshes)
+                continue;
+            const uint32_t depth = window_depth(scene.projection, hit.along * ray.z);
+            if (depth >= nearest)
+                continue;
+            nearest = depth;
+            if (records[static_cast<size_t>(hit.record)].color.a > 0.0f)
+                shown = hit.record;
+        }
     return shown;
 }
