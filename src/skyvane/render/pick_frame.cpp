@@ -34,7 +34,6 @@ bool help_shown = false;
 pick_scene_t scene;
 bool scene_drawn = false;
 mesh_t mesh; // the body's, from the mesh cache
-int32_t hovered_record = -1;
 picked_t published{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
 
 // The table's capacity, as the info line shows it.
@@ -83,7 +82,6 @@ void start_picking() {
     scene = pick_scene_t{};
     scene_drawn = false;
     mesh = mesh_t{};
-    hovered_record = -1;
     published = picked_t{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
     if (!load_overlay(overlay_body))
         overlay_body = overlay_body_t{};
@@ -126,7 +124,7 @@ void toggle_help() {
 
 void pick_and_overlay(const frame_view_t& view) {
     note_scene(view);
-    hovered_record = record_under_cursor();
+    const int32_t hovered_record = record_under_cursor();
     publish(picked_record(hovered_record));
 
     overlay_frame_t overlay{};
