@@ -78,8 +78,9 @@ void clock_reading(benchmark::State& state) {
 void walk(benchmark::State& state) {
     reset_table(static_cast<int32_t>(state.range(0)));
     std::vector<point_instance_t> points;
+    std::vector<int32_t> slots;
     for (auto _ : state) {
-        walk_points(points, now_seconds());
+        walk_points(points, slots, now_seconds());
         benchmark::ClobberMemory();
     }
 }

@@ -42,6 +42,9 @@ void bench_presented(const config_t& config, table_t& table);
 // every frame, the waits of read_frame and save_screenshot, and the paced
 // frames of an offscreen view.
 void bench_frame_capture(const config_t& config, table_t& table);
+// One pick against a table's records, and the frames presented with the
+// cursor off the window and over the points.
+void bench_picking(const config_t& config, table_t& table);
 
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);

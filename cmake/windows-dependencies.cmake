@@ -27,6 +27,6 @@ file(CREATE_LINK ${SKYVANE_GLM_INCLUDE_DIR}/glm ${glm_include}/glm SYMBOLIC)
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${glm_include})
 
-# stb_image_write.h is header-only too; its folder holds only stb's headers.
+# stb's headers (the PNG writer, the overlay's font) are header-only too; its folder holds only stb's headers.
 find_path(SKYVANE_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include/stb NO_DEFAULT_PATH
     NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -238,6 +238,35 @@ SKYVANE_API void fit_view(void);
  * key switches between none and both. Outside a run it does nothing. */
 SKYVANE_API void set_guides(uint32_t flags);
 
+/* What the user points at. These calls only read what the render thread
+ * last found, so any thread may call them at any time and none waits for a
+ * frame. A point is found where its pixels are in the frame drawn: the one
+ * the picture shows where spheres overlap (the nearest the eye, through the
+ * draw's depth test), at the position and scale it was drawn with (a
+ * gliding point where the glide had it). A point faded to
+ * alpha 0, or out of sight, is never found. When a slot is returned and xyz
+ * is not null, xyz[0..2] get the coordinates the point was drawn at;
+ * otherwise xyz is left as it was. */
+
+/* The slot of the point under the mouse cursor in the last frame drawn, or
+ * SKYVANE_NO_SLOT: no point there, the cursor outside the window, no view
+ * (opening, closed or failed), or outside a run. */
+SKYVANE_API uint64_t hovered_point(float* xyz);
+
+/* The oldest click the host has not taken yet, removed from the queue: the
+ * slot of the point that was under the cursor (and where it was drawn), or
+ * SKYVANE_NO_SLOT when no click waits, and outside a run. A click is a left
+ * button press and release with the cursor kept less than 4 pixels from
+ * where it went down (the frame on screen at the release decides the
+ * point); a click on no point is not queued. The queue keeps the latest
+ * 64 clicks, dropping the oldest past that; start empties it, and clicks
+ * made before the user closed the window can still be taken until stop. */
+SKYVANE_API uint64_t take_clicked_point(float* xyz);
+
+/* Frames drawn per second over the last second (over the view's life while
+ * it is younger than that); 0 without a view and outside a run. */
+SKYVANE_API float frame_rate(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -29,6 +29,7 @@ import glob
 import os
 import sys
 import time
+from collections import namedtuple
 from enum import IntEnum
 from pathlib import Path
 
@@ -38,7 +39,7 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
     "find_library", "load_library",
 ]
 
@@ -86,6 +87,9 @@ PROTOTYPES = {
     "look_at": ([_f, _f, _f, _f, _f, _f], None),
     "fit_view": ([], None),
     "set_guides": ([ctypes.c_uint32], None),
+    "hovered_point": ([_array], _slot),
+    "take_clicked_point": ([_array], _slot),
+    "frame_rate": ([], ctypes.c_float),
 }
 
 
@@ -96,6 +100,17 @@ class ViewState(IntEnum):
     OPEN = 2     # frames are being drawn
     CLOSED = 3   # the user closed the window; stop the plot
     FAILED = 4   # the set-up or the window system failed, as printed; stop the plot
+
+
+# A point the user points at: its slot and the (x, y, z) it was drawn at.
+Picked = namedtuple("Picked", "slot position")
+
+
+def _picked(call):
+    """What hovered_point or take_clicked_point answers, or None."""
+    xyz = (ctypes.c_float * 3)()
+    slot = call(xyz)
+    return None if slot == NO_SLOT else Picked(slot, tuple(xyz))
 
 
 class TableFullError(RuntimeError):
@@ -337,6 +352,20 @@ class Plot:
     def __exit__(self, *exception):
         self.stop()
         return False
+
+    @property
+    def frame_rate(self):
+        """Frames drawn per second over the last second; 0 without a view."""
+        return self.library.frame_rate()
+
+    def hovered(self):
+        """The Picked point under the mouse cursor in the last frame, or None."""
+        return _picked(self.library.hovered_point)
+
+    def clicked(self):
+        """The oldest click on a point not yet taken, as Picked, or None;
+        each click is handed out once."""
+        return _picked(self.library.take_clicked_point)
 
     def point(self, x, y, z):
         """A new point at (x, y, z) with a random colour and scale 1."""

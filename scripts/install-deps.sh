@@ -10,14 +10,14 @@ packages_for() {
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool \
             libgl1-mesa-dri libglx-mesa0 binutils \
             libx11-dev libegl-dev libegl-mesa0 libstb-dev python3-numpy \
-            python3-venv python3-pip python3-setuptools python3-wheel
+            python3-venv python3-pip python3-setuptools python3-wheel libxdamage-dev
         ;;
     windows)
         # The posix thread flavour of mingw-w64: std::thread needs it. Wine draws
         # GL through the host's Mesa on the virtual display.
         echo cmake make python3 python3-glad libglm-dev libstb-dev googletest dpkg-dev \
             gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-            wine64 libgl1 libgl1-mesa-dri libglx-mesa0 xvfb xauth
+            wine64 libgl1 libgl1-mesa-dri libglx-mesa0 xvfb xauth libstb-dev
         ;;
     sanitizers)
         # make asan, make tsan, make fuzz: clang with its sanitizer and libFuzzer

@@ -17,13 +17,30 @@ TEST(Exports, TheLibraryExportsExactlyThePublicFunctions) {
     while (fscanf(pipe, "%511s %c%*[^\n]", name, &type) == 2)
         exported.insert(std::string(name) + " " + type);
     ASSERT_EQ(pclose(pipe), 0);
-    const std::set<std::string> expected = {
-        "clear_point T",   "create_point T",  "set_color T",  "set_lifetime T",
-        "set_scale T",     "start T",         "stop T",       "update_point T",
-        "create_points T", "update_points T", "set_colors T", "set_scales T",
-        "set_lifetimes T", "clear_points T",  "view_state T", "save_screenshot T",
-        "read_frame T",    "view_size T",     "look_at T",    "fit_view T",
-        "set_guides T"};
+    const std::set<std::string> expected = {"clear_point T",
+                                            "create_point T",
+                                            "set_color T",
+                                            "set_lifetime T",
+                                            "set_scale T",
+                                            "start T",
+                                            "stop T",
+                                            "update_point T",
+                                            "create_points T",
+                                            "update_points T",
+                                            "set_colors T",
+                                            "set_scales T",
+                                            "set_lifetimes T",
+                                            "clear_points T",
+                                            "view_state T",
+                                            "save_screenshot T",
+                                            "read_frame T",
+                                            "view_size T",
+                                            "look_at T",
+                                            "fit_view T",
+                                            "set_guides T",
+                                            "hovered_point T",
+                                            "take_clicked_point T",
+                                            "frame_rate T"};
     EXPECT_EQ(exported, expected);
 }
 

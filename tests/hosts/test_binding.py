@@ -63,7 +63,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 21)
+        self.assertEqual(len(expected), 24)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -341,6 +341,16 @@ def greenish(r, g, b):
     return g > 30 and 3 * r < g and 3 * b < g
 
 
+def until_answered(call, timeout=10.0):
+    """The first answer of call() that is not None, polling until timeout."""
+    deadline = time.monotonic() + timeout
+    answer = call()
+    while answer is None and time.monotonic() < deadline:
+        time.sleep(0.01)
+        answer = call()
+    return answer
+
+
 class Picture(InTemporaryDirectory):
     """What the binding's calls put in the window."""
 
@@ -349,6 +359,9 @@ class Picture(InTemporaryDirectory):
         self.plot = skyvane.Plot(WIDTH, HEIGHT, library=LIBRARY).start()
         self.addCleanup(self.plot.stop)
         self.window = xwindow.find_window(os.getpid())
+        # The cursor off the window, in the screen's corner: no point is
+        # outlined until a test points at one.
+        subprocess.run(["xdotool", "mousemove", "5000", "5000"], check=True)
 
     def settled(self):
         """The picture once the last calls have been drawn."""
@@ -419,6 +432,27 @@ class Picture(InTemporaryDirectory):
         self.assertEqual(self.settled().lit(), 0)
         self.plot.fit_view()
         self.assertTrue(redish(*self.settled().at(WIDTH // 2, HEIGHT // 2)))
+
+    def test_the_point_under_the_cursor_and_its_clicks_reach_the_host(self):
+        point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)
+        self.settled()
+        window = str(self.window)
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(WIDTH // 2 + 30),
+                        str(HEIGHT // 2)], check=True)
+        self.settled()
+        self.assertIsNone(self.plot.hovered())
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(WIDTH // 2),
+                        str(HEIGHT // 2), "click", "1"], check=True)
+        hovered = until_answered(self.plot.hovered)
+        self.assertEqual(hovered.slot, point.slot)
+        for drawn, placed in zip(hovered.position, VIEW_CENTRE):
+            self.assertAlmostEqual(drawn, placed, places=3)
+        self.assertEqual(until_answered(self.plot.clicked), hovered)
+        self.assertIsNone(self.plot.clicked())
+        self.assertGreater(self.plot.frame_rate, 0.0)
+        self.plot.stop()
+        self.assertEqual(self.plot.frame_rate, 0.0)
+        self.assertIsNone(self.plot.hovered())
 
     def test_the_largest_64_bit_name_of_a_slot_moves_its_point(self):
         point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)

@@ -38,6 +38,9 @@ void LiveView::SetUp() {
     ASSERT_TRUE(open_private_display(display));
     x11 = x11_connect();
     ASSERT_NE(x11, nullptr);
+    // The cursor starts in the screen's corner, off the window, so no point
+    // is outlined until a test points at one.
+    ASSERT_EQ(xdotool("mousemove 5000 5000"), 0);
     start_view();
 }
 

@@ -1,5 +1,6 @@
 #include "support/private_display.h"
 
+#include <X11/Xlib.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,18 @@ bool open_private_display(private_display_t& display, int width, int height,
     display.server = child;
     display.name = ":" + number;
     setenv("DISPLAY", display.name.c_str(), 1);
+    // A new screen has its pointer in the middle, where a window opened at
+    // the corner would have a point under it, outlined. A server that resets
+    // would reset as this connection closes, so it is left alone.
+    if (!options.resets) {
+        Display* connection = XOpenDisplay(display.name.c_str());
+        if (connection == nullptr)
+            return false;
+        XWarpPointer(connection, None, DefaultRootWindow(connection), 0, 0, 0, 0, width - 1,
+                     height - 1);
+        XSync(connection, False);
+        XCloseDisplay(connection);
+    }
     return true;
 }
 

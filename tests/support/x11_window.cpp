@@ -2,6 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <chrono>
+#include <poll.h>
 
 struct x11_session_t {
     Display* display;
@@ -115,4 +119,31 @@ bool x11_request_close(x11_session_t* session, unsigned long window) {
     const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
     XFlush(display);
     return sent;
+}
+
+int x11_count_frames(x11_session_t* session, unsigned long window, double seconds) {
+    Display* display = session->display;
+    int event_base = 0;
+    int error_base = 0;
+    if (!XDamageQueryExtension(display, &event_base, &error_base))
+        return -1;
+    const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            // One request's rectangles arrive together; the last says so.
+            if (event.type == event_base + XDamageNotify &&
+                !reinterpret_cast<XDamageNotifyEvent*>(&event)->more)
+                ++frames;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, 5);
+    }
+    XDamageDestroy(display, damage);
+    XSync(display, False);
+    return frames;
 }

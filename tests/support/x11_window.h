@@ -31,3 +31,8 @@ unsigned long x11_find_window(x11_session_t* session, const std::string& title);
 bool x11_grab(x11_session_t* session, unsigned long window, window_image_t& image);
 // Asks the window to close, as the title-bar control of a window manager does.
 bool x11_request_close(x11_session_t* session, unsigned long window);
+
+// Counts the drawing requests that reach the window over `seconds`, as the
+// X server's damage reports them: one per presented frame for a GL window
+// drawn in software. -1 when the server has no damage extension.
+int x11_count_frames(x11_session_t* session, unsigned long window, double seconds);

@@ -28,6 +28,9 @@ fi
 
 expected='host: loaded skyvane.dll
 host: view_state() = stopped
+host: hovered_point() = none
+host: take_clicked_point() = none
+host: frame_rate() = 0
 host: start(640, 480) = true
 host: view_state() = open
 host: create_point(0, 0, 0) = 0
@@ -37,12 +40,17 @@ host: update_point(0, 0, 0, 400)
 host: set_color(1, 1, 0, 0)
 host: set_scale(2, 3)
 host: set_lifetime(1, 0.25)
+host: take_clicked_point() = none
+host: frame_rate() > 0
 host: clear_point(2)
 host: create_point(-400, 0, 0) = 2
 host: clear_point(0)
 host: create_point(0, -400, 0) = 3
 host: stop() = true
 host: view_state() = stopped
+host: hovered_point() = none
+host: take_clicked_point() = none
+host: frame_rate() = 0
 host: start(640, 480) = true
 host: view_state() = open
 host: create_points(3) = 3: 3 4 5

@@ -34,6 +34,9 @@ struct skyvane_api {
     __typeof__(&look_at) look_at;
     __typeof__(&fit_view) fit_view;
     __typeof__(&set_guides) set_guides;
+    __typeof__(&hovered_point) hovered_point;
+    __typeof__(&take_clicked_point) take_clicked_point;
+    __typeof__(&frame_rate) frame_rate;
 };
 
 /* How long the host waits for the view's window to open: the first programs
@@ -86,11 +89,16 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->look_at = (__typeof__(api->look_at))resolve(library, "look_at");
     api->fit_view = (__typeof__(api->fit_view))resolve(library, "fit_view");
     api->set_guides = (__typeof__(api->set_guides))resolve(library, "set_guides");
+    api->hovered_point = (__typeof__(api->hovered_point))resolve(library, "hovered_point");
+    api->take_clicked_point =
+        (__typeof__(api->take_clicked_point))resolve(library, "take_clicked_point");
+    api->frame_rate = (__typeof__(api->frame_rate))resolve(library, "frame_rate");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
            api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
            api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
-           api->view_size && api->look_at && api->fit_view && api->set_guides;
+           api->view_size && api->look_at && api->fit_view && api->set_guides &&
+           api->hovered_point && api->take_clicked_point && api->frame_rate;
 }
 
 static const char* state_name(int32_t state) {
@@ -106,6 +114,22 @@ static void await_view(const struct skyvane_api* api) {
         waited += 20;
     }
     say("view_state() = %s", state_name(api->view_state()));
+}
+
+/* What the polling calls answer; nobody moves the mouse over the window, so
+ * no click waits during a run, and outside one nothing is under the cursor
+ * and no frame is drawn. */
+static void poll_view(const struct skyvane_api* api, int running) {
+    float xyz[3] = {0, 0, 0};
+    if (!running) {
+        const uint64_t hovered = api->hovered_point(xyz);
+        say("hovered_point() = %s", hovered == SKYVANE_NO_SLOT ? "none" : "a slot");
+    }
+    const uint64_t clicked = api->take_clicked_point(xyz);
+    say("take_clicked_point() = %s", clicked == SKYVANE_NO_SLOT ? "none" : "a slot");
+    const float rate = api->frame_rate();
+    say("frame_rate() %s",
+        running ? (rate > 0 ? "> 0" : "= 0, not > 0") : (rate == 0 ? "= 0" : "!= 0"));
 }
 
 static uint64_t create(const struct skyvane_api* api, float x, float y, float z) {
@@ -148,6 +172,7 @@ static void first_run(const struct skyvane_api* api) {
     api->set_lifetime(right, 0.25f);
     say("set_lifetime(%llu, 0.25)", (unsigned long long)right);
     Sleep(SCENE_STEP_MILLISECONDS);
+    poll_view(api, 1);
 
     /* The slot handed out last comes back at once; one behind the cursor
      * does not. */
@@ -159,6 +184,7 @@ static void first_run(const struct skyvane_api* api) {
     create(api, 0, -400, 0);
     Sleep(SCENE_STEP_MILLISECONDS);
     stop_view(api);
+    poll_view(api, 0);
 }
 
 /* The same kind of scene through the array calls. */
@@ -236,6 +262,7 @@ int main(void) {
         return 1;
     say("loaded skyvane.dll");
     say("view_state() = %s", state_name(api.view_state()));
+    poll_view(&api, 0);
     first_run(&api);
     second_run(&api);
     third_run(&api);

@@ -7,6 +7,7 @@
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
@@ -73,6 +74,7 @@ extern "C" bool start(int32_t width, int32_t height) {
 
     // No render thread is left from an earlier run, so its records are quiet.
     frame_points.clear();
+    frame_slots.clear();
 
     if (!counter_frequency_read(counter_frequency)) {
         printf("Failed to get the performance counter frequency.\n");
@@ -83,6 +85,7 @@ extern "C" bool start(int32_t width, int32_t height) {
     open_point_table();
     open_view_requests();
     open_frame_capture();
+    open_pick_state();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -97,6 +100,7 @@ extern "C" bool start(int32_t width, int32_t height) {
         close_point_table();
         close_view_requests();
         close_frame_capture();
+        close_pick_state();
         current_view_state = SKYVANE_VIEW_STOPPED;
         delete arguments;
         printf("Error while creating the skyvane window thread.\n");
@@ -114,6 +118,7 @@ extern "C" bool stop(void) {
         close_point_table();
         close_view_requests();
         close_frame_capture();
+        close_pick_state();
         current_view_state = SKYVANE_VIEW_STOPPED;
         return true;
     }
@@ -123,6 +128,7 @@ extern "C" bool stop(void) {
         close_point_table();
         close_view_requests();
         close_frame_capture();
+        close_pick_state();
         thread_release(render_thread);
         render_thread = nullptr;
         current_view_state = SKYVANE_VIEW_STOPPED;

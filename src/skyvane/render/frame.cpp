@@ -7,11 +7,13 @@
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
+#include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/view_requests.h"
 
@@ -112,7 +114,7 @@ void render_frame() {
     // position other than where it was placed.
     if (point_body.vao != 0) {
         lock_acquire_first(point_lock);
-        walk_points(frame_points, now_seconds());
+        walk_points(frame_points, frame_slots, now_seconds());
         lock_release(point_lock);
         if (frame_all_requested)
             frame_walked_points();
@@ -122,9 +124,11 @@ void render_frame() {
                             shader_program, mesh_program};
     draw_point_instances(frame_points, view);
     draw_guides(guide_body, guide_flags, camera, view.view, view.projection);
+    pick_and_overlay(view);
 
     // The frame's final pixels: whatever is drawn goes above this line.
     capture_finished_frame(number, framebuffer_size);
     present_render_target();
+    note_frame_presented(now_seconds());
     poll_render_target();
 }

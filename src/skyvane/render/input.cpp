@@ -2,6 +2,7 @@
 
 #include "skyvane.h"
 #include "skyvane/render/capture.h"
+#include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
 #include "skyvane/shared/frame_capture.h"
@@ -24,6 +25,7 @@ void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
                           static_cast<float>(ypos - last_cursor_y));
     last_cursor_x = xpos;
     last_cursor_y = ypos;
+    pointer_moved(xpos, ypos);
     // Rotate first, so a pan in the same event moves along the new axes.
     if (rotating)
         camera.rotate(delta);
@@ -36,6 +38,12 @@ void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*
         rotating = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_MIDDLE)
         panning = action == GLFW_PRESS;
+    if (button == GLFW_MOUSE_BUTTON_LEFT)
+        left_button(action);
+}
+
+void on_cursor_enter(GLFWwindow* /*window*/, int entered) {
+    pointer_entered(entered == GLFW_TRUE);
 }
 
 void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
@@ -54,4 +62,8 @@ void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /
         request_key_screenshot();
     if (key == GLFW_KEY_G)
         guide_flags = guide_flags != 0 ? 0 : SKYVANE_GUIDE_AXES | SKYVANE_GUIDE_GRID;
+    if (key == GLFW_KEY_I)
+        toggle_info();
+    if (key == GLFW_KEY_H)
+        toggle_help();
 }

@@ -12,10 +12,12 @@
 #include "skyvane/render/debug_report.h"
 #include "skyvane/render/frame.h"
 #include "skyvane/render/input.h"
+#include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
 #include <algorithm>
@@ -163,6 +165,7 @@ bool create_window() {
     rotating = false;
     panning = false;
     glfwSetKeyCallback(window, on_key);
+    glfwSetCursorEnterCallback(window, on_cursor_enter);
     on_cursor_pos(window, 0.0, 0.0);
     return true;
 }
@@ -219,11 +222,14 @@ uint32_t render_thread_main(void* argument) {
     load_sprites(sprite_body);
     if (!load_guides(guide_body))
         return fail_setup("Failed to compile shaders\n");
+    start_picking();
 
     reset_frame_state();
+    set_view_open(true);
     current_view_state = SKYVANE_VIEW_OPEN;
     while (!render_target_closing() && !stop_requested && window_system_failure() == nullptr)
         render_frame();
+    set_view_open(false);
     // A window the user closed or the window system failed ends the run
     // before any stop.
     if (window_system_failure() != nullptr)

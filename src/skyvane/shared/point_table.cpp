@@ -6,6 +6,7 @@ int32_t slot_cursor = 0;
 bool table_open = false;
 bool refusal_reported = false;
 std::vector<point_instance_t> frame_points;
+std::vector<int32_t> frame_slots;
 
 namespace {
 

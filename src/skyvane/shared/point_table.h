@@ -42,6 +42,8 @@ extern bool table_open;
 extern bool refusal_reported;
 // The records of the last walk, which every frame draws; start empties them.
 extern std::vector<point_instance_t> frame_points;
+// The slot of each record in frame_points, for the view's picking.
+extern std::vector<int32_t> frame_slots;
 
 // SKYVANE_NO_SLOT names no point: a call given it changes nothing. It is
 // compared before any modulo, so it names no slot whatever the capacity.

@@ -1,0 +1,40 @@
+// Which drawn point lies under a pixel of the window: a frame's records
+// tested the way its draw showed them, a sprite's sphere ray-cast as its
+// shader does and a point drawn from the mesh by the mesh's triangles.
+#pragma once
+
+#include "body/draw_points.h"
+#include "body/draw_sprites.h"
+#include "body/mesh.h"
+#include "body/point_instance.h"
+#include "body/point_path.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+// What the draw of one frame showed its records with.
+struct pick_scene_t {
+    glm::mat4 view;
+    glm::mat4 projection;
+    glm::ivec2 window;  // pixels
+    point_view_t paths; // the draw's choice between sprite, mesh and hidden
+    mesh_t mesh;        // the triangles a mesh-drawn point shows
+};
+
+// The scene that draw_point_instances shows with this view, the sprite
+// limits of `sprites` and a mesh of `sphere_radius` at scale 1.
+pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
+                         float sphere_radius, const mesh_t& mesh);
+
+// The index of the record whose pixel the frame shows under `cursor`
+// (window pixels from the top left, as the cursor is reported), or -1: the
+// nearest to the eye, as the draw's depth test keeps it, of those drawn
+// there. A record of alpha 0 or less, or one its path hides, is never found;
+// one of alpha 0 still hides what its draw's depth test hides.
+int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_t>& records,
+                    glm::vec2 cursor);
+
+// The eye-space ray through the centre of the window pixel under `cursor`,
+// as the sprite shader forms it; unit length.
+glm::vec3 pixel_ray(const pick_scene_t& scene, glm::vec2 cursor);
