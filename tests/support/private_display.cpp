@@ -55,8 +55,10 @@ bool open_private_display(private_display_t& display, int width, int height,
     setenv("DISPLAY", display.name.c_str(), 1);
     // A new screen has its pointer in the middle, where a window opened at
     // the corner would have a point under it, outlined. A server that resets
-    // would reset as this connection closes, so it is left alone.
-    if (!options.resets) {
+    // would reset as this connection closes, and one reached by its socket
+    // file alone may have a listener of the test's own in front of it: both
+    // are left alone.
+    if (!options.resets && !options.socket_file_only) {
         Display* connection = XOpenDisplay(display.name.c_str());
         if (connection == nullptr)
             return false;
