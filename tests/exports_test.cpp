@@ -18,9 +18,10 @@ TEST(Exports, TheLibraryExportsExactlyThePublicFunctions) {
         exported.insert(std::string(name) + " " + type);
     ASSERT_EQ(pclose(pipe), 0);
     const std::set<std::string> expected = {
-        "clear_point T", "create_point T", "set_color T",     "set_lifetime T",  "set_scale T",
-        "start T",       "stop T",         "update_point T",  "create_points T", "update_points T",
-        "set_colors T",  "set_scales T",   "set_lifetimes T", "clear_points T",  "view_state T"};
+        "clear_point T",  "create_point T", "set_color T",     "set_lifetime T",  "set_scale T",
+        "start T",        "stop T",         "update_point T",  "create_points T", "update_points T",
+        "set_colors T",   "set_scales T",   "set_lifetimes T", "clear_points T",  "view_state T",
+        "set_capacity T", "capacity T"};
     EXPECT_EQ(exported, expected);
 }
 

@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, ArrayLength, ::testing::Values(1, 4095, 4096, 4
 
 TEST_F(PointArrays, SlotsNameTheirSlotModuloCapacity) {
     const uint64_t slots[] = {56987, UINT64_MAX};
-    point_table[0].free = false;
-    point_table[25187].free = false;
+    make_live(0);
+    make_live(25187);
     const float xyz[] = {1, 2, 3, 4, 5, 6};
     update_points(slots, xyz, 2);
     EXPECT_EQ(point_table[0].to, glm::vec3(1, 2, 3));
@@ -89,7 +89,7 @@ TEST_F(PointArrays, UpdateStartsEachGlideWhereThePointWasLastDrawn) {
 TEST_F(PointArrays, AFullTableGivesTheRestNoSlotAndPrintsOneLine) {
     slot_cursor = POINT_CAPACITY - 3;
     for (int32_t i = 0; i < POINT_CAPACITY - 2; ++i)
-        point_table[i].free = false;
+        make_live(i);
     const std::vector<float> xyz = positions(5);
     std::vector<uint64_t> slots(5, 0);
     uint64_t created = 0;
@@ -114,7 +114,7 @@ TEST_F(PointArrays, OutsideARunNothingIsCreatedAndEverySlotSaysSo) {
 }
 
 TEST_F(PointArrays, ANullArrayDoesNothing) {
-    point_table[0].free = false;
+    make_live(0);
     const point_t before = point_table[0];
     const uint64_t slot = 0;
     const float values[] = {1, 2, 3};

@@ -36,8 +36,8 @@ TEST_F(PointTable, ReusesASlotBehindTheCursorOnlyAfterWrapping) {
 }
 
 TEST_F(PointTable, FullTablePrintsOneLineAndReturnsNoSlot) {
-    for (point_t& point : point_table)
-        point.free = false;
+    for (uint64_t i = 0; i < point_capacity; ++i)
+        make_live(i);
     const point_t before = point_table[123];
     uint64_t slot = 0;
     const std::string printed = printed_by([&] { slot = create_point(1, 2, 3); });
@@ -58,7 +58,7 @@ class SlotModulo : public PointTable, public ::testing::WithParamInterface<slot_
 
 TEST_P(SlotModulo, EveryOperationNamesTheSlotModuloCapacity) {
     const slot_case c = GetParam();
-    point_table[c.index].free = false;
+    make_live(c.index);
     set_color(c.slot, 0.25f, 0.5f, 0.75f);
     set_scale(c.slot, 3.0f);
     set_lifetime(c.slot, 7.0f);

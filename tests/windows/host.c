@@ -28,6 +28,8 @@ struct skyvane_api {
     __typeof__(&set_lifetimes) set_lifetimes;
     __typeof__(&clear_points) clear_points;
     __typeof__(&view_state) view_state;
+    __typeof__(&set_capacity) set_capacity;
+    __typeof__(&capacity) capacity;
 };
 
 /* How long the host waits for the view's window to open: the first programs
@@ -74,10 +76,12 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->set_lifetimes = (__typeof__(api->set_lifetimes))resolve(library, "set_lifetimes");
     api->clear_points = (__typeof__(api->clear_points))resolve(library, "clear_points");
     api->view_state = (__typeof__(api->view_state))resolve(library, "view_state");
+    api->set_capacity = (__typeof__(api->set_capacity))resolve(library, "set_capacity");
+    api->capacity = (__typeof__(api->capacity))resolve(library, "capacity");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
            api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
-           api->clear_points && api->view_state;
+           api->clear_points && api->view_state && api->set_capacity && api->capacity;
 }
 
 static const char* state_name(int32_t state) {
@@ -148,7 +152,14 @@ static void first_run(const struct skyvane_api* api) {
     stop_view(api);
 }
 
-/* The same kind of scene through the array calls. */
+static void ask_capacity(const struct skyvane_api* api, uint64_t slots) {
+    const bool taken = api->set_capacity(slots);
+    say("set_capacity(%llu) = %s", (unsigned long long)slots, taken ? "true" : "false");
+    say("capacity() = %llu", (unsigned long long)api->capacity());
+}
+
+/* The same kind of scene through the array calls, in a table of four slots:
+ * the cursor carries over from the first run and wraps. */
 static void second_run(const struct skyvane_api* api) {
     const float xyz[] = {0, 0, 0, 200, 200, 200, -200, 0, 0};
     const float moved[] = {0, 0, 300, 200, 0, 200, -200, 300, 0};
@@ -156,7 +167,9 @@ static void second_run(const struct skyvane_api* api) {
     const float scales[] = {1, 2, 3};
     const float seconds[] = {-1, 0.25f, 5};
     uint64_t slots[3];
+    ask_capacity(api, 4);
     start_view(api);
+    ask_capacity(api, 8);
     const uint64_t created = api->create_points(xyz, 3, slots);
     say("create_points(3) = %llu: %llu %llu %llu", (unsigned long long)created,
         (unsigned long long)slots[0], (unsigned long long)slots[1], (unsigned long long)slots[2]);
@@ -185,6 +198,7 @@ int main(void) {
         return 1;
     say("loaded skyvane.dll");
     say("view_state() = %s", state_name(api.view_state()));
+    say("capacity() = %llu", (unsigned long long)api.capacity());
     first_run(&api);
     second_run(&api);
     return 0;

@@ -10,9 +10,7 @@
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/point_table.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -38,8 +36,7 @@ void note_failed_load(body_load_t failure, double now) {
 
 bool any_live_point() {
     lock_acquire_first(point_lock);
-    const bool live = std::any_of(std::begin(point_table), std::end(point_table),
-                                  [](const point_t& point) { return !point.free; });
+    const bool live = live_points != 0;
     lock_release(point_lock);
     return live;
 }
@@ -98,9 +95,7 @@ void render_frame() {
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
     if (point_body.vao != 0) {
-        lock_acquire_first(point_lock);
         walk_points(frame_points, now_seconds());
-        lock_release(point_lock);
         if (frame_all_requested)
             frame_walked_points();
     }

@@ -6,6 +6,9 @@
 #include <vector>
 
 // Replaces the records with those of every live slot, in slot order, as
-// drawn at `now`. The caller holds point_lock; the vector keeps its storage,
-// so a walk allocates only when the live count passes its largest so far.
+// drawn at `now`. The walk takes point_lock itself, once for every stretch
+// of WALK_CHUNK_SLOTS slots that holds live points, and lets a waiting host
+// call have the lock between two stretches: the records can show a host's
+// burst of calls partly applied. The vector keeps its storage, which start
+// sizes for every slot, so a walk allocates nothing.
 void walk_points(std::vector<point_instance_t>& points, double now);

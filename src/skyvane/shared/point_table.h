@@ -10,9 +10,11 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-// The public capacity, as the table index type; slot_index maps into it.
-static_assert(SKYVANE_CAPACITY > 0 && SKYVANE_CAPACITY <= INT32_MAX, "a slot index fits int32_t");
+// The capacity of a table whose host never asked for another.
 constexpr int32_t POINT_CAPACITY = static_cast<int32_t>(SKYVANE_CAPACITY);
+// The walk reads the table this many slots at a time, and counts the live
+// points of every such stretch, so that it can pass over empty ones.
+constexpr uint64_t WALK_CHUNK_SLOTS = 2048;
 
 // What the host's calls write, and the one field a frame writes for them.
 struct point_t {
@@ -33,17 +35,36 @@ struct point_t {
 // a run never meets a destroyed lock.
 extern lock_t point_lock;
 
-extern point_t point_table[POINT_CAPACITY];
+// The table of point_capacity slots that the latest start allocated; null
+// before the first start.
+extern point_t* point_table;
+extern uint64_t point_capacity;
+// The capacity the next start allocates (set_capacity).
+extern uint64_t capacity_asked;
+// Live slots in the whole table, and in each stretch of WALK_CHUNK_SLOTS.
+extern uint64_t live_points;
+extern std::vector<uint32_t> chunk_live_points;
 // Where the next free-slot search begins; carries over from run to run.
-extern int32_t slot_cursor;
+extern uint64_t slot_cursor;
 // Point calls take effect only from the start that opens the table to the
 // stop that ends the run; the first refused call since then has printed.
 extern bool table_open;
 extern bool refusal_reported;
-// The records of the last walk, which every frame draws; start empties them.
+// The records of the last walk, which every frame draws; start empties them
+// and gives them room for every slot.
 extern std::vector<point_instance_t> frame_points;
 
 // The table index that a slot value names.
-inline int32_t slot_index(uint64_t slot) {
-    return static_cast<int32_t>(slot % POINT_CAPACITY);
+inline uint64_t slot_index(uint64_t slot) {
+    return slot % point_capacity;
+}
+
+// Keep live_points and chunk_live_points as a slot becomes live or free.
+inline void count_live(uint64_t index) {
+    ++live_points;
+    ++chunk_live_points[index / WALK_CHUNK_SLOTS];
+}
+inline void count_freed(uint64_t index) {
+    --live_points;
+    --chunk_live_points[index / WALK_CHUNK_SLOTS];
 }
