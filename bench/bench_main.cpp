@@ -1,7 +1,8 @@
 // Measures what a frame, a point call and a run of the library cost, and
 // prints one table. `--smoke` runs every benchmark with tiny counts, only to
 // show that they still build and run; its figures mean nothing. `--frames`
-// runs only the frame benchmarks, e.g. under taskset on fewer cores.
+// runs only the frame benchmarks, e.g. under taskset on fewer cores, and
+// `--large` only those of the large table.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -91,9 +92,11 @@ int main(int argc, char** argv) {
     const char* smoke_env = std::getenv("SKYVANE_BENCH_SMOKE");
     bool smoke = smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0;
     bool frames_only = false;
+    bool large_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
+        large_only = large_only || std::strcmp(argv[i], "--large") == 0;
     }
     const config_t config = smoke ? smoke_config() : full_config();
 
@@ -106,13 +109,17 @@ int main(int argc, char** argv) {
     table.rows.push_back(row_t{"machine", "cores", "", "", "", "", "",
                                std::to_string(cores) + " (as nproc counts)"});
 
-    if (frames_only) {
+    if (large_only) {
+        bench_million(config, table);
+    } else if (frames_only) {
         bench_presented(config, table);
+        bench_million(config, table);
         bench_frames_alone(config, table);
     } else {
         bench_lifecycle(config, table, resident_at_load);
         bench_live(config, table);
         bench_presented(config, table);
+        bench_million(config, table);
         bench_frames_alone(config, table);
         bench_micro(config, table);
     }

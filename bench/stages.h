@@ -38,5 +38,9 @@ void bench_frames_alone(const config_t& config, table_t& table);
 // with a host thread moving every point as fast as it can.
 void bench_presented(const config_t& config, table_t& table);
 
+// A view of config.large_table points: frames quiet and with a host moving
+// every point, host call latency while it draws, and memory per slot.
+void bench_million(const config_t& config, table_t& table);
+
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);

@@ -3,12 +3,20 @@
 
 #include "body/point_instance.h"
 
+#include <cstdint>
 #include <vector>
 
+// The walk holds point_lock for about this many slots at a time (some tens
+// of microseconds to a few hundred, with every slot live): short enough for
+// a host call's wait, long enough that handing the lock to a waiting call
+// costs the walk little.
+constexpr uint64_t WALK_HOLD_SLOTS = 16384;
+
 // Replaces the records with those of every live slot, in slot order, as
-// drawn at `now`. The walk takes point_lock itself, once for every stretch
-// of WALK_CHUNK_SLOTS slots that holds live points, and lets a waiting host
-// call have the lock between two stretches: the records can show a host's
-// burst of calls partly applied. The vector keeps its storage, which start
+// drawn at `now`. The walk takes point_lock itself, once for every
+// WALK_HOLD_SLOTS slots it reads, and lets a waiting host call have the lock
+// in between; stretches of WALK_CHUNK_SLOTS without live points are passed
+// over unread. The records can thus show a host's burst of calls partly
+// applied. The vector keeps its storage, which start
 // sizes for every slot, so a walk allocates nothing.
 void walk_points(std::vector<point_instance_t>& points, double now);
