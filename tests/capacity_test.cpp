@@ -147,6 +147,10 @@ struct unallocatable_case {
     bool needs_the_allocator; // the sanitizers' allocators abort instead of failing
 };
 
+void PrintTo(const unallocatable_case& c, std::ostream* out) {
+    *out << c.slots << " slots";
+}
+
 class Unallocatable : public ::testing::TestWithParam<unallocatable_case> {};
 
 TEST_P(Unallocatable, StartSaysHowMuchWasAskedAndFailsAndALaterStartWorks) {
