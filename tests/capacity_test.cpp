@@ -84,11 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     Capacities, CapacityWrap,
     ::testing::Values(wrap_case{1, {{0, 0}, {1, 0}, {UINT64_MAX, 0}}},
                       wrap_case{7, {{6, 6}, {7, 0}, {UINT64_MAX, UINT64_MAX % 7}}},
-                      // One past a stretch of the walk, so its count is kept.
-                      wrap_case{WALK_CHUNK_SLOTS + 1,
-                                {{WALK_CHUNK_SLOTS, WALK_CHUNK_SLOTS},
-                                 {WALK_CHUNK_SLOTS + 1, 0},
-                                 {UINT64_MAX, UINT64_MAX % (WALK_CHUNK_SLOTS + 1)}}}),
+                      // One past a word of the live bits, so its bits are kept.
+                      wrap_case{65, {{64, 64}, {65, 0}, {UINT64_MAX, UINT64_MAX % 65}}}),
     [](const auto& info) { return "slots_" + std::to_string(info.param.capacity); });
 
 // The cursor carries over from run to run, within the table of each.
@@ -109,14 +106,14 @@ TEST(Capacity, TheCursorCarriesOverModuloTheNewCapacity) {
     EXPECT_EQ(create_point(0, 0, 0), 11u);
 }
 
-// The walk passes over stretches without live points and reads the others
-// whole, across the seams between stretches.
-TEST(Capacity, TheWalkFindsEveryLivePointAcrossTheStretchesInSlotOrder) {
+// The walk reads the live slots by their bits, across the seams between
+// words and between the stretches it holds the lock for.
+TEST(Capacity, TheWalkFindsEveryLivePointAcrossWordsAndStretchesInSlotOrder) {
+    constexpr uint64_t HOLD = WALK_HOLD_SLOTS;
     ASSERT_TRUE(counter_frequency_read(counter_frequency));
-    ASSERT_TRUE(set_capacity(5 * WALK_CHUNK_SLOTS + 3));
+    ASSERT_TRUE(set_capacity(2 * HOLD + 3));
     ASSERT_TRUE(open_point_table());
-    const std::vector<uint64_t> live = {0, WALK_CHUNK_SLOTS - 1, WALK_CHUNK_SLOTS,
-                                        3 * WALK_CHUNK_SLOTS + 17, 5 * WALK_CHUNK_SLOTS + 2};
+    const std::vector<uint64_t> live = {0, 63, 64, HOLD - 1, HOLD, 2 * HOLD + 2};
     for (const uint64_t index : live) {
         slot_cursor = index;
         ASSERT_EQ(create_point(float(index), 0, 0), index);
@@ -130,13 +127,14 @@ TEST(Capacity, TheWalkFindsEveryLivePointAcrossTheStretchesInSlotOrder) {
         return x;
     };
     EXPECT_EQ(walked_x(), live);
-    clear_point(WALK_CHUNK_SLOTS - 1);
-    clear_point(WALK_CHUNK_SLOTS);
-    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{live[0], live[3], live[4]}));
-    clear_point(WALK_CHUNK_SLOTS); // already free: the counts stay right
-    slot_cursor = WALK_CHUNK_SLOTS + 5;
-    ASSERT_EQ(create_point(float(WALK_CHUNK_SLOTS + 5), 0, 0), WALK_CHUNK_SLOTS + 5);
-    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{live[0], WALK_CHUNK_SLOTS + 5, live[3], live[4]}));
+    clear_point(63);
+    clear_point(HOLD);
+    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{0, 64, HOLD - 1, 2 * HOLD + 2}));
+    clear_point(HOLD); // already free: its bit and the count stay right
+    EXPECT_EQ(live_points, 4u);
+    slot_cursor = 65;
+    ASSERT_EQ(create_point(65.0f, 0, 0), 65u);
+    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{0, 64, 65, HOLD - 1, 2 * HOLD + 2}));
 }
 
 // Capacities whose table cannot be had: one whose size does not fit the

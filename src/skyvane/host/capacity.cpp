@@ -12,8 +12,8 @@
 
 namespace {
 
-uint64_t chunks_of(uint64_t slots) {
-    return slots / WALK_CHUNK_SLOTS + (slots % WALK_CHUNK_SLOTS != 0);
+uint64_t words_of(uint64_t slots) {
+    return slots / 64 + (slots % 64 != 0);
 }
 
 void print_not_allocated(uint64_t slots) {
@@ -40,12 +40,12 @@ bool size_point_table(uint64_t slots) {
         return false;
     }
     auto* table = static_cast<point_t*>(std::malloc(static_cast<size_t>(slots) * sizeof(point_t)));
-    std::vector<uint32_t> counts;
+    std::vector<uint64_t> bits;
     std::vector<point_instance_t> records;
     try {
         if (table == nullptr)
             throw std::bad_alloc();
-        counts.resize(static_cast<size_t>(chunks_of(slots)));
+        bits.resize(static_cast<size_t>(words_of(slots)));
         records.reserve(static_cast<size_t>(slots));
     } catch (const std::exception&) {
         std::free(table);
@@ -55,7 +55,7 @@ bool size_point_table(uint64_t slots) {
     std::free(point_table);
     point_table = table;
     point_capacity = slots;
-    chunk_live_points.swap(counts);
+    live_bits.swap(bits);
     frame_points.swap(records);
     return true;
 }

@@ -7,7 +7,7 @@
 // its record among the frame's points.
 uint64_t bytes_per_slot();
 
-// Gives point_table, chunk_live_points and frame_points room for `slots`
+// Gives point_table, live_bits and frame_points room for `slots`
 // slots; the caller holds point_lock, with the table closed and no render
 // thread. False, with everything as it was and a line printed saying how much
 // was asked, when the memory cannot be had.

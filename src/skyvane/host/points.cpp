@@ -55,7 +55,7 @@ bool open_point_table() {
         for (uint64_t i = 0; i < point_capacity; ++i)
             point_table[i].free = true;
         live_points = 0;
-        std::fill(chunk_live_points.begin(), chunk_live_points.end(), 0u);
+        std::fill(live_bits.begin(), live_bits.end(), 0u);
         // The cursor carries over, within the table in force.
         slot_cursor %= point_capacity;
         table_open = true;

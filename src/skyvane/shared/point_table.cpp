@@ -5,7 +5,7 @@ point_t* point_table = nullptr;
 uint64_t point_capacity = POINT_CAPACITY;
 uint64_t capacity_asked = POINT_CAPACITY;
 uint64_t live_points = 0;
-std::vector<uint32_t> chunk_live_points;
+std::vector<uint64_t> live_bits;
 uint64_t slot_cursor = 0;
 bool table_open = false;
 bool refusal_reported = false;

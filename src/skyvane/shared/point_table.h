@@ -12,9 +12,6 @@
 
 // The capacity of a table whose host never asked for another.
 constexpr int32_t POINT_CAPACITY = static_cast<int32_t>(SKYVANE_CAPACITY);
-// The walk reads the table this many slots at a time, and counts the live
-// points of every such stretch, so that it can pass over empty ones.
-constexpr uint64_t WALK_CHUNK_SLOTS = 2048;
 
 // What the host's calls write, and the one field a frame writes for them.
 struct point_t {
@@ -41,9 +38,11 @@ extern point_t* point_table;
 extern uint64_t point_capacity;
 // The capacity the next start allocates (set_capacity).
 extern uint64_t capacity_asked;
-// Live slots in the whole table, and in each stretch of WALK_CHUNK_SLOTS.
+// Live slots in the whole table, and one bit per slot, set while it is
+// live (slot i is bit i % 64 of word i / 64): the walk reads only the live
+// slots, however few and scattered.
 extern uint64_t live_points;
-extern std::vector<uint32_t> chunk_live_points;
+extern std::vector<uint64_t> live_bits;
 // Where the next free-slot search begins; carries over from run to run.
 extern uint64_t slot_cursor;
 // Point calls take effect only from the start that opens the table to the
@@ -59,12 +58,12 @@ inline uint64_t slot_index(uint64_t slot) {
     return slot % point_capacity;
 }
 
-// Keep live_points and chunk_live_points as a slot becomes live or free.
+// Keep live_points and live_bits as a slot becomes live or free.
 inline void count_live(uint64_t index) {
     ++live_points;
-    ++chunk_live_points[index / WALK_CHUNK_SLOTS];
+    live_bits[index / 64] |= uint64_t{1} << (index % 64);
 }
 inline void count_freed(uint64_t index) {
     --live_points;
-    --chunk_live_points[index / WALK_CHUNK_SLOTS];
+    live_bits[index / 64] &= ~(uint64_t{1} << (index % 64));
 }
