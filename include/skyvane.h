@@ -21,8 +21,8 @@
  * Slots. A run has capacity() slots: SKYVANE_CAPACITY unless set_capacity
  * asked for another number before its start. Every function that takes a
  * slot uses it modulo the capacity of the run, so any 64-bit value names a
- * slot and no function rejects one. Calls on a cleared slot change nothing that is
- * drawn. A cleared slot may be handed to a later create_point, and from then
+ * slot and no function rejects one. Calls on a cleared slot change nothing
+ * that is drawn. A cleared slot may be handed to a later create_point, and from then
  * on the old slot number names the new point: a host that keeps slot numbers
  * after clear_point must stop using them. start frees every slot.
  *

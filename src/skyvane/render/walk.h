@@ -14,9 +14,9 @@ constexpr uint64_t WALK_HOLD_SLOTS = 16384;
 
 // Replaces the records with those of every live slot, in slot order, as
 // drawn at `now`; free slots are passed over by their bits in live_bits,
-// unread. The walk takes point_lock itself, once for every WALK_HOLD_SLOTS
-// slots that hold live points, and lets a waiting host call have the lock in
-// between. The records can thus show a host's burst of calls partly
-// applied. The vector keeps its storage, which start
-// sizes for every slot, so a walk allocates nothing.
+// unread. The walk takes point_lock itself, once for every stretch of
+// WALK_HOLD_SLOTS slots that holds live points, and lets a waiting host call
+// have the lock in between, so the records can show a host's burst of calls
+// partly applied. The vector keeps its storage, which start sizes for every
+// slot, so a walk allocates nothing.
 void walk_points(std::vector<point_instance_t>& points, double now);
