@@ -2,7 +2,8 @@
 // prints one table. `--smoke` runs every benchmark with tiny counts, only to
 // show that they still build and run; its figures mean nothing. `--frames`
 // runs only the frame benchmarks, e.g. under taskset on fewer cores, and
-// `--picking` only what picking the point under the cursor costs.
+// `--picking` only what picking the point under the cursor costs, and
+// `--large` only those of the large table.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -93,10 +94,12 @@ int main(int argc, char** argv) {
     bool smoke = smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0;
     bool frames_only = false;
     bool picking_only = false;
+    bool large_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
         picking_only = picking_only || std::strcmp(argv[i], "--picking") == 0;
+        large_only = large_only || std::strcmp(argv[i], "--large") == 0;
     }
     const config_t config = smoke ? smoke_config() : full_config();
 
@@ -111,14 +114,18 @@ int main(int argc, char** argv) {
 
     if (picking_only) {
         bench_picking(config, table);
+    } else if (large_only) {
+        bench_million(config, table);
     } else if (frames_only) {
         bench_presented(config, table);
+        bench_million(config, table);
         bench_frames_alone(config, table);
         bench_frame_capture(config, table);
     } else {
         bench_lifecycle(config, table, resident_at_load);
         bench_live(config, table);
         bench_presented(config, table);
+        bench_million(config, table);
         bench_frames_alone(config, table);
         bench_frame_capture(config, table);
         bench_picking(config, table);

@@ -18,6 +18,7 @@ config_t full_config() {
     c.cycle_points = 1000;
     c.memory_points = POINT_CAPACITY;
     c.micro_min_seconds = 0.2;
+    c.large_table = 1000000;
     return c;
 }
 
@@ -37,5 +38,6 @@ config_t smoke_config() {
     c.cycle_points = 10;
     c.memory_points = 100;
     c.micro_min_seconds = 0.001;
+    c.large_table = 5000;
     return c;
 }

@@ -20,6 +20,7 @@ struct config_t {
     int32_t cycle_points;                  // points created in each cycle
     int32_t memory_points;                 // points for the resident-memory figure
     double micro_min_seconds;              // Google Benchmark's minimum time per case
+    uint64_t large_table;                  // slots (and live points) of the large-table rows
 };
 
 config_t full_config();

@@ -52,10 +52,10 @@ row_t memory_row(const std::string& subject, double bytes, const std::string& no
 void bench_lifecycle(const config_t& config, table_t& table, double resident_at_load) {
     std::fprintf(stderr, "bench: start and stop\n");
     table.rows.push_back(memory_row("resident memory after load", resident_at_load, ""));
-    table.rows.push_back(memory_row("point table", sizeof point_table,
+    table.rows.push_back(memory_row("point table", POINT_CAPACITY * sizeof(point_t),
                                     " (" + std::to_string(POINT_CAPACITY) + " slots of " +
                                         std::to_string(sizeof(point_t)) +
-                                        " B); start touches every slot"));
+                                        " B); start allocates it and touches every slot"));
 
     // The first run of the process also loads the GL driver and parses the mesh.
     first_frames_t first{};

@@ -78,11 +78,34 @@ void clock_reading(benchmark::State& state) {
 void walk(benchmark::State& state) {
     reset_table(static_cast<int32_t>(state.range(0)));
     std::vector<point_instance_t> points;
-    std::vector<int32_t> slots;
+    std::vector<uint64_t> slots;
     for (auto _ : state) {
         walk_points(points, slots, now_seconds());
         benchmark::ClobberMemory();
     }
+}
+
+// The walk of a large table (range 0 slots) with range 1 live points spread
+// evenly over it, one every so many slots.
+void walk_large(benchmark::State& state) {
+    const auto slots = static_cast<uint64_t>(state.range(0));
+    const auto live = static_cast<uint64_t>(state.range(1));
+    close_point_table();
+    set_capacity(slots);
+    reset_table(static_cast<int32_t>(slots));
+    for (uint64_t i = 0; i < slots; ++i)
+        if (i % (slots / live) != 0)
+            clear_point(i);
+    std::vector<point_instance_t> points;
+    std::vector<uint64_t> records_slots;
+    points.reserve(live);
+    records_slots.reserve(live);
+    for (auto _ : state) {
+        walk_points(points, records_slots, now_seconds());
+        benchmark::ClobberMemory();
+    }
+    close_point_table();
+    set_capacity(SKYVANE_CAPACITY);
 }
 
 void update_calls(benchmark::State& state) {
@@ -166,6 +189,13 @@ void bench_micro(const config_t& config, table_t& table) {
     for (const int32_t live : config.frame_levels)
         walks->Arg(live);
     walks->MinTime(min_time)->Unit(benchmark::kMicrosecond);
+    const auto large = static_cast<int64_t>(config.large_table);
+    benchmark::RegisterBenchmark("walk + animation, slots, live points spread over them:",
+                                 walk_large)
+        ->Args({large, 1000})
+        ->Args({large, large})
+        ->MinTime(min_time)
+        ->Unit(benchmark::kMicrosecond);
     auto* updates = benchmark::RegisterBenchmark("update_point", update_calls);
     auto* pairs = benchmark::RegisterBenchmark("create_point + clear_point", create_clear_calls);
     for (const int threads : config.thread_counts) {

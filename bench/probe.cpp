@@ -88,7 +88,9 @@ int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
     const double asked = steady_seconds();
     const int result = __real_pthread_mutex_lock(mutex);
     pending.lock_taken = steady_seconds();
-    pending.lock_wait = pending.lock_taken - asked;
+    pending.lock_wait += pending.lock_taken - asked;
+    if (pending.first_taken == 0)
+        pending.first_taken = pending.lock_taken;
     pending.locked = true;
     walking = true;
     return result;
@@ -96,7 +98,10 @@ int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
 
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
     if (walking && mutex == &point_lock.mutex) {
-        pending.lock_held = steady_seconds() - pending.lock_taken;
+        const double held = steady_seconds() - pending.lock_taken;
+        pending.lock_held = std::max(pending.lock_held, held);
+        pending.lock_held_total += held;
+        pending.walk_span = steady_seconds() - pending.first_taken;
         walking = false;
     }
     return __real_pthread_mutex_unlock(mutex);

@@ -12,12 +12,16 @@
 struct frame_record_t {
     double swap_begin; // seconds on the steady clock
     double swap_end;
-    double lock_taken; // when the frame had point_lock; 0 without the lock
-    double lock_wait;  // seconds from asking for it to having it
-    double lock_held;  // seconds from having it to the release
-    bool locked;       // the frame took point_lock and walked the table
-    bool drew;         // the frame called the draw (the start-up's black frame does not)
-    uint64_t drawn;    // points the draw was handed
+    double lock_taken; // when the frame last had point_lock; 0 without the lock
+    // The frame takes the lock once per stretch of the table it walks.
+    double lock_wait;       // seconds from asking for it to having it, summed
+    double lock_held;       // the longest hold: from having it to the release
+    double lock_held_total; // the holds summed
+    double first_taken;     // when the frame first had point_lock
+    double walk_span;       // from then to the frame's last release
+    bool locked;            // the frame took point_lock and walked the table
+    bool drew;              // the frame called the draw (the start-up's black frame does not)
+    uint64_t drawn;         // points the draw was handed
 };
 
 // Frames presented since the program began; the index of the next record.

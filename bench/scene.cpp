@@ -6,7 +6,6 @@
 #include "skyvane/render/frame.h"
 
 #include <algorithm>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -61,9 +60,7 @@ bool wait_until_drawn(double timeout) {
     const double deadline = steady_seconds() + timeout;
     for (;;) {
         lock_acquire(point_lock);
-        const auto live = std::count_if(std::begin(point_table), std::end(point_table),
-                                        [](const point_t& p) { return !p.free; });
-        const bool all_drawn = frame_points.size() == static_cast<size_t>(live);
+        const bool all_drawn = frame_points.size() == live_points;
         lock_release(point_lock);
         if (all_drawn)
             return true;

@@ -45,6 +45,9 @@ void bench_frame_capture(const config_t& config, table_t& table);
 // One pick against a table's records, and the frames presented with the
 // cursor off the window and over the points.
 void bench_picking(const config_t& config, table_t& table);
+// A view of config.large_table points: frames quiet and with a host moving
+// every point, host call latency while it draws, and memory per slot.
+void bench_million(const config_t& config, table_t& table);
 
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);

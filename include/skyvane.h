@@ -18,13 +18,19 @@
  * others change no point. The first such call prints one line; the next
  * ones print nothing until the next start.
  *
- * Slots. There are SKYVANE_CAPACITY slots. SKYVANE_NO_SLOT names none: a
+ * Slots. A run has capacity() slots: SKYVANE_CAPACITY unless set_capacity
+ * asked for another number before its start. SKYVANE_NO_SLOT names none: a
  * function given it (single or array element) changes nothing for it. Every
- * other slot value is used modulo SKYVANE_CAPACITY, so it names a slot and
- * no function rejects one. Calls on a cleared slot change nothing that is
- * drawn. A cleared slot may be handed to a later create_point, and from then
+ * other slot value is used modulo the capacity of the run, so it names a
+ * slot and no function rejects one. Calls on a cleared slot change nothing
+ * that is drawn. A cleared slot may be handed to a later create_point, and from then
  * on the old slot number names the new point: a host that keeps slot numbers
  * after clear_point must stop using them. start frees every slot.
+ *
+ * Frames and calls. A frame reads the table a stretch of slots at a time and
+ * lets waiting point calls in between, so no call waits for a whole frame's
+ * reading of a large table; a frame drawn while a host makes many calls may
+ * show some of them applied and not yet the others, as with the array calls.
  *
  * The window. When the user closes it the view ends (view_state says
  * SKYVANE_VIEW_CLOSED), but the run goes on until stop: start is refused,
@@ -80,7 +86,8 @@
 #define SKYVANE_API
 #endif
 
-/* Number of point slots; slot numbers wrap at this value. */
+/* Number of point slots of a run when the host sets no other (set_capacity);
+ * slot numbers wrap at the capacity of the run. */
 #define SKYVANE_CAPACITY 56987u
 
 /* The point the initial view looks at, and turns about. */
@@ -108,7 +115,8 @@
 extern "C" {
 #endif
 
-/* Begins a run: frees every slot and starts the render thread, which opens a
+/* Begins a run: allocates the table at the capacity asked for (see
+ * set_capacity), frees every slot and starts the render thread, which opens a
  * width x height window titled "Skyvane". Returns as soon as the thread
  * exists, before the window does: view_state says SKYVANE_VIEW_OPENING
  * until the set-up is done and frames are drawn (SKYVANE_VIEW_OPEN), or
@@ -119,9 +127,9 @@ extern "C" {
  * a second first; on Linux a display that cannot be opened after that is
  * drawn offscreen (see No display above). A failed run still
  * needs stop. Returns false if a run is going on (nothing changes; call stop
- * first), or if the clock's rate cannot be read, the thread cannot be
- * created, or an earlier view lost its display connection (a line says
- * which; no run begins).
+ * first), or if the clock's rate cannot be read, the table's memory cannot
+ * be had, the thread cannot be created, or an earlier view lost its display
+ * connection (a line says which; no run begins).
  *
  * The thread that called start may end the process at any moment, also
  * while the window is still opening: its exit stops the render thread
@@ -266,6 +274,21 @@ SKYVANE_API uint64_t take_clicked_point(float* xyz);
 /* Frames drawn per second over the last second (over the view's life while
  * it is younger than that); 0 without a view and outside a run. */
 SKYVANE_API float frame_rate(void);
+
+/* Asks for a table of `slots` slots from the next start on; outside a run
+ * only. Returns true when the next start will use it. During a run it
+ * changes nothing, prints one line and returns false; so does 0. start
+ * allocates the table: about 112 bytes a slot (16,777,216 slots take 1.75
+ * GiB), and when that much memory cannot be had, start prints a line saying
+ * how much was asked and returns false, and the capacity stays as asked, so
+ * the host may ask for less and start again. The slot after which the last
+ * search for a free slot stopped carries over to the next run, taken modulo
+ * the new capacity. Any thread may call it, but not at the same time as
+ * start or stop. */
+SKYVANE_API bool set_capacity(uint64_t slots);
+
+/* The capacity of the run; outside a run, the one the next start will use. */
+SKYVANE_API uint64_t capacity(void);
 
 #ifdef __cplusplus
 }

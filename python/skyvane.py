@@ -14,6 +14,8 @@
         plot.screenshot("view.png")              # the next frame, as a PNG
         pixels = plot.frame()                    # or in memory: (height, width, 4)
 
+    skyvane.set_capacity(2_000_000)              # more slots, from the next start
+
 The library finds its five files by itself (the current directory, then the
 library's own folder, then the installed share/skyvane); the current directory
 is left alone. The array calls take numpy arrays, or any buffer of float32 or
@@ -40,10 +42,11 @@ except ImportError:
 
 __all__ = [
     "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
-    "find_library", "load_library",
+    "capacity", "find_library", "load_library", "set_capacity",
 ]
 
-# Slot numbers wrap at this value.
+# The slots of a run unless set_capacity asks for another number; slot
+# numbers wrap at the capacity of the run.
 CAPACITY = 56987
 # What create_point returns when every slot holds a live point.
 NO_SLOT = 2**64 - 1
@@ -90,6 +93,8 @@ PROTOTYPES = {
     "hovered_point": ([_array], _slot),
     "take_clicked_point": ([_array], _slot),
     "frame_rate": ([], ctypes.c_float),
+    "set_capacity": ([_count], ctypes.c_bool),
+    "capacity": ([], _count),
 }
 
 
@@ -114,7 +119,7 @@ def _picked(call):
 
 
 class TableFullError(RuntimeError):
-    """Every one of the CAPACITY slots holds a live point."""
+    """Every slot of the run holds a live point."""
 
 
 def find_library():
@@ -143,6 +148,26 @@ def load_library(path=None):
         function.argtypes = arguments
         function.restype = result
     return library
+
+
+def _library_of(library):
+    """A load_library() result: the one given, or that of a path or of
+    find_library()."""
+    return library if isinstance(library, ctypes.CDLL) else load_library(library)
+
+
+def set_capacity(slots, *, library=None):
+    """Asks for a table of `slots` slots from the next start on, outside a
+    run only; returns whether the next start will use it (False during a
+    run, and for 0, with a line printed by the library). A table needs about
+    104 bytes a slot; when start cannot have that much memory, Plot.start
+    raises RuntimeError."""
+    return _library_of(library).set_capacity(slots)
+
+
+def capacity(*, library=None):
+    """The slots of the run; outside a run, those the next start will make."""
+    return _library_of(library).capacity()
 
 
 # Buffer formats of 4-byte floats and 8-byte unsigned integers, with the
@@ -296,10 +321,7 @@ class Plot:
 
     def __init__(self, width=800, height=600, *, library=None):
         """library: a path or a load_library() result (default: found)."""
-        if isinstance(library, ctypes.CDLL):
-            self.library = library
-        else:
-            self.library = load_library(library)
+        self.library = _library_of(library)
         self.width = width
         self.height = height
         self.running = False
@@ -323,8 +345,9 @@ class Plot:
             raise RuntimeError("this plot is already running")
         if not self.library.start(self.width, self.height):
             raise RuntimeError(
-                "Skyvane did not start: another run is going on (stop it first) "
-                "or the render thread could not be created")
+                "Skyvane did not start: another run is going on (stop it first), "
+                "the table's memory or the render thread could not be had "
+                "(the library's line above says which)")
         self.running = True
         deadline = time.monotonic() + self.OPEN_TIMEOUT
         while self.state == ViewState.OPENING and time.monotonic() < deadline:
@@ -371,7 +394,7 @@ class Plot:
         """A new point at (x, y, z) with a random colour and scale 1."""
         slot = self.library.create_point(x, y, z)
         if slot == NO_SLOT:
-            raise TableFullError(f"all {CAPACITY} slots hold live points")
+            raise TableFullError(f"all {self.library.capacity()} slots hold live points")
         return Point(self.library, slot)
 
     def points(self, xyz):

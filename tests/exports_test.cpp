@@ -40,7 +40,9 @@ TEST(Exports, TheLibraryExportsExactlyThePublicFunctions) {
                                             "set_guides T",
                                             "hovered_point T",
                                             "take_clicked_point T",
-                                            "frame_rate T"};
+                                            "frame_rate T",
+                                            "set_capacity T",
+                                            "capacity T"};
     EXPECT_EQ(exported, expected);
 }
 

@@ -53,10 +53,10 @@ TEST(Lifecycle, PointCallsOutsideARunDoNothingAndSaySoOnce) {
         return std::memcmp(&before, &point_table[5], sizeof before) == 0 && slot_cursor == 0;
     };
 
-    const point_t loaded = point_table[5];
+    // Before the first start there is no table to change.
     EXPECT_EQ(printed_by(calls), refused);
     EXPECT_EQ(printed_by(calls), "");
-    EXPECT_TRUE(unchanged(loaded));
+    EXPECT_EQ(slot_cursor, 0u);
 
     ASSERT_TRUE(start(320, 240));
     EXPECT_EQ(printed_by([] { EXPECT_EQ(create_point(0, 0, 0), 0u); }), "");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,44 @@ TEST(Lock, AcquireFirstGoesAheadOfLaterAcquires) {
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), 'F');
     EXPECT_EQ(lock.first_waiting.load(), 0);
+    lock_delete(lock);
+}
+
+// A thread that takes the lock over and over, a stretch of work at a time,
+// lets a thread waiting in lock_acquire in between: after each hand-over the
+// waiter has had the lock, however soon the first one retakes it.
+TEST(Lock, ReleaseToWaiterLetsEveryWaitingAcquireInBeforeTheNextStretch) {
+    lock_t lock;
+    lock_init(lock);
+    std::vector<char> order; // written under the lock
+    for (int stretch = 0; stretch < 20; ++stretch) {
+        lock_acquire_first(lock);
+        order.push_back('S');
+        std::thread waiter([&] {
+            lock_acquire(lock);
+            order.push_back('W');
+            lock_release(lock);
+        });
+        while (lock.waiting.load() == 0)
+            std::this_thread::yield();
+        lock_release_to_waiter(lock);
+        lock_acquire_first(lock);
+        order.push_back('S');
+        lock_release(lock);
+        waiter.join();
+    }
+    const std::string expected = [] {
+        std::string s;
+        for (int i = 0; i < 20; ++i)
+            s += "SWS";
+        return s;
+    }();
+    EXPECT_EQ(std::string(order.begin(), order.end()), expected);
+    // Without a waiter the hand-over is a plain release.
+    lock_acquire(lock);
+    lock_release_to_waiter(lock);
+    EXPECT_TRUE(lock_try_acquire(lock));
+    lock_release(lock);
     lock_delete(lock);
 }
 

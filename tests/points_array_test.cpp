@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, ArrayLength, ::testing::Values(1, 4095, 4096, 4
 
 TEST_F(PointArrays, SlotsNameTheirSlotModuloCapacity) {
     const uint64_t slots[] = {56987, UINT64_MAX - 1};
-    point_table[0].free = false;
-    point_table[25186].free = false;
+    make_live(0);
+    make_live(25186);
     const float xyz[] = {1, 2, 3, 4, 5, 6};
     update_points(slots, xyz, 2);
     EXPECT_EQ(point_table[0].to, glm::vec3(1, 2, 3));
@@ -88,16 +88,26 @@ void PrintTo(const no_slot_array_call_t& call, std::ostream* out) {
 class NoSlotInAnArray : public PointArrays,
                         public ::testing::WithParamInterface<no_slot_array_call_t> {};
 
+// At the default capacity and at one the host asked for, where it would name
+// another slot.
 TEST_P(NoSlotInAnArray, ChangesNoPointAndTheOthersAreApplied) {
     const point_t live{false, glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4), 5, 6, 7};
-    const int32_t named = static_cast<int32_t>(SKYVANE_NO_SLOT % POINT_CAPACITY);
-    point_table[0] = live;
-    point_table[named] = live;
-    const uint64_t slots[] = {SKYVANE_NO_SLOT, 0, SKYVANE_NO_SLOT};
-    const float values[] = {9, 9, 9, 9, 9, 9, 9, 9, 9};
-    GetParam().call(slots, values);
-    EXPECT_EQ(std::memcmp(&point_table[named], &live, sizeof live), 0);
-    EXPECT_NE(std::memcmp(&point_table[0], &live, sizeof live), 0);
+    for (const uint64_t table_slots : {uint64_t{SKYVANE_CAPACITY}, uint64_t{1000}}) {
+        SCOPED_TRACE(table_slots);
+        close_point_table();
+        ASSERT_TRUE(set_capacity(table_slots));
+        ASSERT_TRUE(open_point_table());
+        const uint64_t named = SKYVANE_NO_SLOT % table_slots;
+        for (const uint64_t index : {uint64_t{0}, named}) {
+            make_live(index);
+            point_table[index] = live;
+        }
+        const uint64_t slots[] = {SKYVANE_NO_SLOT, 0, SKYVANE_NO_SLOT};
+        const float values[] = {9, 9, 9, 9, 9, 9, 9, 9, 9};
+        GetParam().call(slots, values);
+        EXPECT_EQ(std::memcmp(&point_table[named], &live, sizeof live), 0);
+        EXPECT_NE(std::memcmp(&point_table[0], &live, sizeof live), 0);
+    }
 }
 
 const no_slot_array_call_t NO_SLOT_ARRAY_CALLS[] = {
@@ -128,7 +138,7 @@ TEST_F(PointArrays, UpdateStartsEachGlideWhereThePointWasLastDrawn) {
 TEST_F(PointArrays, AFullTableGivesTheRestNoSlotAndPrintsOneLine) {
     slot_cursor = POINT_CAPACITY - 3;
     for (int32_t i = 0; i < POINT_CAPACITY - 2; ++i)
-        point_table[i].free = false;
+        make_live(i);
     const std::vector<float> xyz = positions(5);
     std::vector<uint64_t> slots(5, 0);
     uint64_t created = 0;
@@ -153,7 +163,7 @@ TEST_F(PointArrays, OutsideARunNothingIsCreatedAndEverySlotSaysSo) {
 }
 
 TEST_F(PointArrays, ANullArrayDoesNothing) {
-    point_table[0].free = false;
+    make_live(0);
     const point_t before = point_table[0];
     const uint64_t slot = 0;
     const float values[] = {1, 2, 3};

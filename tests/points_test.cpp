@@ -37,8 +37,8 @@ TEST_F(PointTable, ReusesASlotBehindTheCursorOnlyAfterWrapping) {
 }
 
 TEST_F(PointTable, FullTablePrintsOneLineAndReturnsNoSlot) {
-    for (point_t& point : point_table)
-        point.free = false;
+    for (uint64_t i = 0; i < point_capacity; ++i)
+        make_live(i);
     const point_t before = point_table[123];
     uint64_t slot = 0;
     const std::string printed = printed_by([&] { slot = create_point(1, 2, 3); });
@@ -59,7 +59,7 @@ class SlotModulo : public PointTable, public ::testing::WithParamInterface<slot_
 
 TEST_P(SlotModulo, EveryOperationNamesTheSlotModuloCapacity) {
     const slot_case c = GetParam();
-    point_table[c.index].free = false;
+    make_live(c.index);
     set_color(c.slot, 0.25f, 0.5f, 0.75f);
     set_scale(c.slot, 3.0f);
     set_lifetime(c.slot, 7.0f);
@@ -94,12 +94,23 @@ void PrintTo(const no_slot_call_t& call, std::ostream* out) {
 
 class NoSlot : public PointTable, public ::testing::WithParamInterface<no_slot_call_t> {};
 
+// At the default capacity and at one the host asked for, where it would name
+// another slot.
 TEST_P(NoSlot, ChangesNoPoint) {
-    for (uint64_t slot : {uint64_t{0}, SKYVANE_NO_SLOT % POINT_CAPACITY})
-        at(slot) = point_t{false, glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4), 5, 6, 7};
-    const std::vector<point_t> before(std::begin(point_table), std::end(point_table));
-    GetParam().call();
-    EXPECT_EQ(std::memcmp(before.data(), point_table, sizeof point_table), 0);
+    for (const uint64_t slots : {uint64_t{SKYVANE_CAPACITY}, uint64_t{1000}}) {
+        SCOPED_TRACE(slots);
+        close_point_table();
+        ASSERT_TRUE(set_capacity(slots));
+        ASSERT_TRUE(open_point_table());
+        for (uint64_t slot : {uint64_t{0}, SKYVANE_NO_SLOT % slots}) {
+            make_live(slot_index(slot));
+            at(slot) =
+                point_t{false, glm::vec3(1), glm::vec3(2), glm::vec3(3), glm::vec3(4), 5, 6, 7};
+        }
+        const std::vector<point_t> before(point_table, point_table + point_capacity);
+        GetParam().call();
+        EXPECT_EQ(std::memcmp(before.data(), point_table, point_capacity * sizeof(point_t)), 0);
+    }
 }
 
 const no_slot_call_t NO_SLOT_CALLS[] = {

@@ -318,7 +318,8 @@ TEST_F(Soak, EverythingAtOnceLeavesACleanViewAndNoGrowth) {
 
     std::vector<int> expected(GRID_COLUMNS * GRID_ROWS, 0); // 1 shown, -1 undefined
     lock_acquire(point_lock);
-    for (const point_t& point : point_table) {
+    for (uint64_t i = 0; i < point_capacity; ++i) {
+        const point_t& point = point_table[i];
         const int cell = finite(point.to) ? cell_of(point.to) : -1;
         EXPECT_TRUE(cell >= 0 || !finite(point.to) || point.free);
         if (cell < 0 || point.free)

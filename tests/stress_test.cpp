@@ -146,8 +146,7 @@ TEST(Stress, HostThreadsAndTheRenderThreadKeepTheTableConsistent) {
         live_in_table.insert(static_cast<uint64_t>(i));
         EXPECT_TRUE(point.to.x == point.to.y && point.to.y == point.to.z) << "slot " << i;
     }
-    EXPECT_GE(slot_cursor, 0);
-    EXPECT_LT(slot_cursor, POINT_CAPACITY);
+    EXPECT_LT(slot_cursor, uint64_t(POINT_CAPACITY));
     lock_release(point_lock);
     EXPECT_EQ(live_in_table, ledger.live);
 }

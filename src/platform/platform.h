@@ -22,6 +22,10 @@ struct lock_t {
 #endif
     // Threads in lock_acquire_first that do not hold the lock yet.
     std::atomic<int32_t> first_waiting;
+    // Threads in lock_acquire that found the lock taken and wait for it, and
+    // how many such waits have ended with the lock.
+    std::atomic<int32_t> waiting;
+    std::atomic<uint32_t> waits_ended;
 };
 
 void lock_init(lock_t& lock);
@@ -35,6 +39,10 @@ void lock_acquire_first(lock_t& lock);
 // Takes the lock only if it is free at once; true when it was taken.
 bool lock_try_acquire(lock_t& lock);
 void lock_release(lock_t& lock);
+// Releases the lock and, when a lock_acquire is waiting for it, returns only
+// once one such waiter has had it: a thread that takes the lock again and
+// again, a stretch of work at a time, lets the waiting calls in between.
+void lock_release_to_waiter(lock_t& lock);
 
 using thread_entry_t = uint32_t (*)(void* argument);
 struct thread_t; // opaque; null means "no thread"

@@ -3,6 +3,8 @@
 void lock_init(lock_t& lock) {
     InitializeCriticalSection(&lock.section);
     lock.first_waiting.store(0);
+    lock.waiting.store(0);
+    lock.waits_ended.store(0);
 }
 void lock_delete(lock_t& lock) {
     DeleteCriticalSection(&lock.section);
@@ -10,7 +12,12 @@ void lock_delete(lock_t& lock) {
 void lock_acquire(lock_t& lock) {
     while (lock.first_waiting.load(std::memory_order_acquire) != 0)
         SwitchToThread();
+    if (TryEnterCriticalSection(&lock.section) != 0)
+        return;
+    lock.waiting.fetch_add(1, std::memory_order_acq_rel);
     EnterCriticalSection(&lock.section);
+    lock.waits_ended.fetch_add(1, std::memory_order_acq_rel);
+    lock.waiting.fetch_sub(1, std::memory_order_acq_rel);
 }
 void lock_acquire_first(lock_t& lock) {
     lock.first_waiting.fetch_add(1, std::memory_order_acq_rel);
@@ -22,6 +29,16 @@ bool lock_try_acquire(lock_t& lock) {
 }
 void lock_release(lock_t& lock) {
     LeaveCriticalSection(&lock.section);
+}
+void lock_release_to_waiter(lock_t& lock) {
+    const uint32_t ended = lock.waits_ended.load(std::memory_order_acquire);
+    const bool waited = lock.waiting.load(std::memory_order_acquire) != 0;
+    LeaveCriticalSection(&lock.section);
+    // A waiter woken by the release needs a moment to run; without this the
+    // releasing thread would mostly take the lock again before it.
+    while (waited && lock.waits_ended.load(std::memory_order_acquire) == ended &&
+           lock.waiting.load(std::memory_order_acquire) != 0)
+        SwitchToThread();
 }
 
 struct thread_t {

@@ -63,7 +63,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 24)
+        self.assertEqual(len(expected), 26)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -184,6 +184,47 @@ class Runs(InTemporaryDirectory):
             self.assertEqual(plot.point(0.0, 0.0, 0.0).slot, slots[7])
             for slot in slots:
                 plot.library.clear_point(slot)
+
+
+class Capacity(InTemporaryDirectory):
+    """set_capacity and capacity, at the module and through a plot."""
+
+    def setUp(self):
+        super().setUp()
+        self.addCleanup(skyvane.set_capacity, skyvane.CAPACITY, library=LIBRARY)
+
+    def test_a_small_table_fills_wraps_and_comes_back_to_the_default(self):
+        self.assertEqual(skyvane.capacity(library=LIBRARY), skyvane.CAPACITY)
+        self.assertTrue(skyvane.set_capacity(3, library=LIBRARY))
+        self.assertEqual(skyvane.capacity(library=LIBRARY), 3)
+        with skyvane.Plot(320, 240, library=LIBRARY) as plot:
+            slots = sorted(int(slot) for slot in plot.points([0.0] * 9))
+            self.assertEqual(slots, [0, 1, 2])
+            with self.assertRaises(skyvane.TableFullError) as raised:
+                plot.point(0.0, 0.0, 0.0)
+            self.assertIn("all 3 slots", str(raised.exception))
+            # Slot 2**64 - 1 names no slot; 2**64 - 2 is slot 2 of three
+            # (2**64 = 1 modulo 3).
+            plot.library.clear_point(2**64 - 1)
+            with self.assertRaises(skyvane.TableFullError):
+                plot.point(0.0, 0.0, 0.0)
+            plot.library.clear_point(2**64 - 2)
+            self.assertEqual(plot.point(0.0, 0.0, 0.0).slot, 2)
+            self.assertFalse(skyvane.set_capacity(10, library=plot.library))
+            self.assertEqual(skyvane.capacity(library=plot.library), 3)
+        self.assertFalse(skyvane.set_capacity(0, library=LIBRARY))
+        self.assertTrue(skyvane.set_capacity(skyvane.CAPACITY, library=LIBRARY))
+        with skyvane.Plot(320, 240, library=LIBRARY) as plot:
+            slots = plot.points([0.0] * (3 * (skyvane.CAPACITY + 1)))
+            self.assertEqual(int(slots[-1]), skyvane.NO_SLOT)
+
+    def test_a_table_too_large_for_memory_fails_the_start(self):
+        self.assertTrue(skyvane.set_capacity(2**62, library=LIBRARY))
+        with self.assertRaises(RuntimeError) as raised:
+            skyvane.Plot(320, 240, library=LIBRARY).start()
+        self.assertIn("memory", str(raised.exception))
+        self.assertEqual(skyvane.capacity(library=LIBRARY), 2**62)
+        self.assertEqual(skyvane.Plot(library=LIBRARY).state, skyvane.ViewState.STOPPED)
 
 
 class Arrays(InTemporaryDirectory):

@@ -37,11 +37,19 @@ inline point_t read_slot(uint64_t slot) {
 inline std::set<uint64_t> live_slots() {
     std::set<uint64_t> live;
     lock_acquire(point_lock);
-    for (int32_t i = 0; i < POINT_CAPACITY; ++i)
+    for (uint64_t i = 0; i < point_capacity; ++i)
         if (!point_table[i].free)
             live.insert(static_cast<uint64_t>(i));
     lock_release(point_lock);
     return live;
+}
+
+// Marks a free slot live as create_point would, without writing the rest of
+// it; the caller holds the lock or runs no render thread.
+inline void make_live(uint64_t index) {
+    if (point_table[index].free)
+        count_live(index);
+    point_table[index].free = false;
 }
 
 // The table as start leaves it, without a render thread racing the checks.
@@ -49,7 +57,7 @@ class PointTable : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(counter_frequency_read(counter_frequency));
-        open_point_table();
+        ASSERT_TRUE(open_point_table());
         slot_cursor = 0;
     }
     static point_t& at(uint64_t slot) { return point_table[slot_index(slot)]; }

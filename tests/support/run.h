@@ -5,10 +5,8 @@
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <iterator>
 #include <thread>
 
 // Polls `condition` every few milliseconds until it holds or `seconds` pass.
@@ -31,9 +29,7 @@ inline bool stop_eventually(double seconds = 60.0) {
 // The last frame drew as many points as are live: every one of them.
 inline bool all_live_points_drawn() {
     lock_acquire(point_lock);
-    const auto live = std::count_if(std::begin(point_table), std::end(point_table),
-                                    [](const point_t& point) { return !point.free; });
-    const bool all = frame_points.size() == static_cast<size_t>(live);
+    const bool all = frame_points.size() == live_points;
     lock_release(point_lock);
     return all;
 }

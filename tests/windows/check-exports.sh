@@ -15,7 +15,7 @@ exported=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { inside = 1; next }
 expected=$(printf '%s\n' clear_point clear_points create_point create_points set_color set_colors \
     set_lifetime set_lifetimes set_scale set_scales start stop update_point update_points \
     view_state save_screenshot read_frame view_size look_at fit_view set_guides \
-    hovered_point take_clicked_point frame_rate | sort)
+    hovered_point take_clicked_point frame_rate set_capacity capacity | sort)
 if [ "$exported" != "$expected" ]; then
     echo "FAILED: the export table differs from the public functions:"
     diff <(echo "$expected") <(echo "$exported") || true

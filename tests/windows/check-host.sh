@@ -28,6 +28,7 @@ fi
 
 expected='host: loaded skyvane.dll
 host: view_state() = stopped
+host: capacity() = 56987
 host: hovered_point() = none
 host: take_clicked_point() = none
 host: frame_rate() = 0
@@ -48,15 +49,19 @@ host: clear_point(0)
 host: create_point(0, -400, 0) = 3
 host: stop() = true
 host: view_state() = stopped
+host: set_capacity(4) = true
+host: capacity() = 4
 host: hovered_point() = none
 host: take_clicked_point() = none
 host: frame_rate() = 0
 host: start(640, 480) = true
 host: view_state() = open
-host: create_points(3) = 3: 3 4 5
+host: set_capacity(8) = false
+host: capacity() = 4
+host: create_points(3) = 3: 3 0 1
 host: update_points, set_colors, set_scales, set_lifetimes(3)
 host: clear_points(2)
-host: create_point(0, 0, 0) = 6
+host: create_point(0, 0, 0) = 2
 host: stop() = true
 host: view_state() = stopped
 host: start(640, 480) = true

@@ -37,6 +37,8 @@ struct skyvane_api {
     __typeof__(&hovered_point) hovered_point;
     __typeof__(&take_clicked_point) take_clicked_point;
     __typeof__(&frame_rate) frame_rate;
+    __typeof__(&set_capacity) set_capacity;
+    __typeof__(&capacity) capacity;
 };
 
 /* How long the host waits for the view's window to open: the first programs
@@ -93,12 +95,15 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->take_clicked_point =
         (__typeof__(api->take_clicked_point))resolve(library, "take_clicked_point");
     api->frame_rate = (__typeof__(api->frame_rate))resolve(library, "frame_rate");
+    api->set_capacity = (__typeof__(api->set_capacity))resolve(library, "set_capacity");
+    api->capacity = (__typeof__(api->capacity))resolve(library, "capacity");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
            api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
            api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
            api->view_size && api->look_at && api->fit_view && api->set_guides &&
-           api->hovered_point && api->take_clicked_point && api->frame_rate;
+           api->hovered_point && api->take_clicked_point && api->frame_rate && api->set_capacity &&
+           api->capacity;
 }
 
 static const char* state_name(int32_t state) {
@@ -187,7 +192,14 @@ static void first_run(const struct skyvane_api* api) {
     poll_view(api, 0);
 }
 
-/* The same kind of scene through the array calls. */
+static void ask_capacity(const struct skyvane_api* api, uint64_t slots) {
+    const bool taken = api->set_capacity(slots);
+    say("set_capacity(%llu) = %s", (unsigned long long)slots, taken ? "true" : "false");
+    say("capacity() = %llu", (unsigned long long)api->capacity());
+}
+
+/* The same kind of scene through the array calls, in a table of four slots:
+ * the cursor carries over from the first run and wraps. */
 static void second_run(const struct skyvane_api* api) {
     const float xyz[] = {0, 0, 0, 200, 200, 200, -200, 0, 0};
     const float moved[] = {0, 0, 300, 200, 0, 200, -200, 300, 0};
@@ -195,7 +207,9 @@ static void second_run(const struct skyvane_api* api) {
     const float scales[] = {1, 2, 3};
     const float seconds[] = {-1, 0.25f, 5};
     uint64_t slots[3];
+    ask_capacity(api, 4);
     start_view(api);
+    ask_capacity(api, 8);
     const uint64_t created = api->create_points(xyz, 3, slots);
     say("create_points(3) = %llu: %llu %llu %llu", (unsigned long long)created,
         (unsigned long long)slots[0], (unsigned long long)slots[1], (unsigned long long)slots[2]);
@@ -262,6 +276,7 @@ int main(void) {
         return 1;
     say("loaded skyvane.dll");
     say("view_state() = %s", state_name(api.view_state()));
+    say("capacity() = %llu", (unsigned long long)api.capacity());
     poll_view(&api, 0);
     first_run(&api);
     second_run(&api);

@@ -72,17 +72,15 @@ extern "C" bool start(int32_t width, int32_t height) {
         return false;
     }
 
-    // No render thread is left from an earlier run, so its records are quiet.
-    frame_points.clear();
-    frame_slots.clear();
-
     if (!counter_frequency_read(counter_frequency)) {
         printf("Failed to get the performance counter frequency.\n");
         return false;
     }
     // Open before the thread exists, so its first walk meets no points of an
-    // earlier run.
-    open_point_table();
+    // earlier run. No render thread is left from an earlier run, so the
+    // frame's records are quiet while the table is sized.
+    if (!open_point_table())
+        return false;
     open_view_requests();
     open_frame_capture();
     open_pick_state();

@@ -1,8 +1,11 @@
 #include "skyvane/host/points.h"
 
 #include "skyvane.h"
+#include "skyvane/host/capacity.h"
 #include "skyvane/shared/clock.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +21,15 @@ bool all_finite(const glm::vec3& v) {
 // per thread, never seeded, so a run's colours repeat from process to process.
 thread_local uint32_t random_state = 1;
 
-int32_t find_free_slot() {
-    const int32_t first = slot_cursor;
+int64_t find_free_slot() {
+    // A full table is known without a lap of the search.
+    if (live_points == point_capacity)
+        return -1;
+    const uint64_t first = slot_cursor;
     do {
         if (point_table[slot_cursor].free)
-            return slot_cursor;
-        slot_cursor = (slot_cursor + 1) % POINT_CAPACITY;
+            return static_cast<int64_t>(slot_cursor);
+        slot_cursor = (slot_cursor + 1) % point_capacity;
     } while (slot_cursor != first);
     return -1;
 }
@@ -42,13 +48,21 @@ bool enter_point_call() {
     return false;
 }
 
-void open_point_table() {
+bool open_point_table() {
     lock_acquire(point_lock);
-    for (point_t& point : point_table)
-        point.free = true;
-    table_open = true;
-    refusal_reported = false;
+    const bool sized = size_point_table(capacity_asked);
+    if (sized) {
+        for (uint64_t i = 0; i < point_capacity; ++i)
+            point_table[i].free = true;
+        live_points = 0;
+        std::fill(live_bits.begin(), live_bits.end(), 0u);
+        // The cursor carries over, within the table in force.
+        slot_cursor %= point_capacity;
+        table_open = true;
+        refusal_reported = false;
+    }
     lock_release(point_lock);
+    return sized;
 }
 
 void close_point_table() {
@@ -63,10 +77,11 @@ float random_unit() {
     return static_cast<float>(r) / 32767.0f;
 }
 
-int32_t create_point_locked(glm::vec3 at, double now) {
-    const int32_t slot = find_free_slot();
+int64_t create_point_locked(glm::vec3 at, double now) {
+    const int64_t slot = find_free_slot();
     if (slot < 0)
         return -1;
+    count_live(static_cast<uint64_t>(slot));
 
     point_t& point = point_table[slot];
     std::memset(static_cast<void*>(&point), 0, sizeof point);
@@ -86,7 +101,7 @@ int32_t create_point_locked(glm::vec3 at, double now) {
 }
 
 void print_table_full() {
-    printf("Point table is full: all %d slots hold live points.\n", POINT_CAPACITY);
+    printf("Point table is full: all %" PRIu64 " slots hold live points.\n", point_capacity);
 }
 
 void update_point_locked(point_t& point, glm::vec3 to, double now) {
@@ -111,13 +126,15 @@ void set_scale_locked(point_t& point, float scale) {
 }
 
 void clear_point_locked(point_t& point) {
+    if (!point.free)
+        count_freed(static_cast<uint64_t>(&point - point_table));
     point.free = true;
 }
 
 extern "C" uint64_t create_point(float x, float y, float z) {
     if (!enter_point_call())
         return SKYVANE_NO_SLOT;
-    const int32_t slot = create_point_locked(glm::vec3(x, y, z), now_seconds());
+    const int64_t slot = create_point_locked(glm::vec3(x, y, z), now_seconds());
     lock_release(point_lock);
     if (slot < 0) {
         print_table_full();

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
-// Marks every slot free and lets point calls take effect (start).
-void open_point_table();
+// Gives the table the capacity asked for, marks every slot free and lets
+// point calls take effect (start). False, with the table closed and a line
+// printed, when the memory for that capacity cannot be had.
+bool open_point_table();
 // Makes point calls do nothing until the table is opened again (the stop
 // that ends a run).
 void close_point_table();
@@ -23,7 +25,7 @@ bool enter_point_call();
 // The meaning of each point call, shared by the single and the array calls;
 // the caller holds point_lock. `now` is the clock time the call stamps.
 // create_point_locked returns the slot it filled, or -1 when none is free.
-int32_t create_point_locked(glm::vec3 at, double now);
+int64_t create_point_locked(glm::vec3 at, double now);
 void update_point_locked(point_t& point, glm::vec3 to, double now);
 void set_color_locked(point_t& point, glm::vec3 rgb);
 void set_lifetime_locked(point_t& point, float seconds, double now);

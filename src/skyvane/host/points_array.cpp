@@ -50,7 +50,7 @@ extern "C" uint64_t create_points(const float* xyz, uint64_t count, uint64_t* sl
     uint64_t created = 0;
     bool full = false;
     const bool applied = for_each_chunk(count, [&](uint64_t i, double now) {
-        const int32_t slot = full ? -1 : create_point_locked(triple_at(xyz, i), now);
+        const int64_t slot = full ? -1 : create_point_locked(triple_at(xyz, i), now);
         full = slot < 0;
         slots[i] = full ? SKYVANE_NO_SLOT : static_cast<uint64_t>(slot);
         created += !full;

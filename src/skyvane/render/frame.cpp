@@ -17,9 +17,7 @@
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/view_requests.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -43,8 +41,7 @@ void note_failed_load(body_load_t failure, double now) {
 
 bool any_live_point() {
     lock_acquire_first(point_lock);
-    const bool live = std::any_of(std::begin(point_table), std::end(point_table),
-                                  [](const point_t& point) { return !point.free; });
+    const bool live = live_points != 0;
     lock_release(point_lock);
     return live;
 }
@@ -113,9 +110,7 @@ void render_frame() {
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
     if (point_body.vao != 0) {
-        lock_acquire_first(point_lock);
         walk_points(frame_points, frame_slots, now_seconds());
-        lock_release(point_lock);
         if (frame_all_requested)
             frame_walked_points();
     }

@@ -36,15 +36,18 @@ bool scene_drawn = false;
 mesh_t mesh; // the body's, from the mesh cache
 picked_t published{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
 
-// The table's capacity, as the info line shows it.
+// The capacity of the run's table, as the info line shows it.
 uint64_t table_capacity() {
-    return POINT_CAPACITY;
+    lock_acquire_first(point_lock);
+    const uint64_t slots = point_capacity;
+    lock_release(point_lock);
+    return slots;
 }
 
 picked_t picked_record(int32_t record) {
     if (record < 0)
         return picked_t{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
-    return picked_t{static_cast<uint64_t>(frame_slots[static_cast<size_t>(record)]),
+    return picked_t{frame_slots[static_cast<size_t>(record)],
                     frame_points[static_cast<size_t>(record)].position};
 }
 

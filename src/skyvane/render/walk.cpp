@@ -3,12 +3,25 @@
 #include "skyvane/render/animate.h"
 #include "skyvane/shared/point_table.h"
 
-void walk_points(std::vector<point_instance_t>& points, std::vector<int32_t>& slots, double now) {
+void walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now) {
+    constexpr uint64_t HOLD_WORDS = WALK_HOLD_SLOTS / 64;
+    lock_acquire_first(point_lock);
     points.clear();
     slots.clear();
-    for (int32_t slot = 0; slot < POINT_CAPACITY; ++slot)
-        if (!point_table[slot].free) {
-            points.push_back(animate_point(point_table[slot], now));
-            slots.push_back(slot);
+    bool animated = false; // since the lock was last taken
+    for (uint64_t word = 0; word < live_bits.size(); ++word) {
+        // Only the live slots of each word are read.
+        for (uint64_t bits = live_bits[word]; bits != 0; bits &= bits - 1) {
+            const uint64_t i = word * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
+            points.push_back(animate_point(point_table[i], now));
+            slots.push_back(i);
+            animated = true;
         }
+        if (animated && (word + 1) % HOLD_WORDS == 0) {
+            lock_release_to_waiter(point_lock);
+            lock_acquire_first(point_lock);
+            animated = false;
+        }
+    }
+    lock_release(point_lock);
 }

@@ -1,12 +1,16 @@
 #include "skyvane/shared/point_table.h"
 
 lock_t point_lock;
-point_t point_table[POINT_CAPACITY];
-int32_t slot_cursor = 0;
+point_t* point_table = nullptr;
+uint64_t point_capacity = POINT_CAPACITY;
+uint64_t capacity_asked = POINT_CAPACITY;
+uint64_t live_points = 0;
+std::vector<uint64_t> live_bits;
+uint64_t slot_cursor = 0;
 bool table_open = false;
 bool refusal_reported = false;
 std::vector<point_instance_t> frame_points;
-std::vector<int32_t> frame_slots;
+std::vector<uint64_t> frame_slots;
 
 namespace {
 

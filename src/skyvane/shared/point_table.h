@@ -10,8 +10,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-// The public capacity, as the table index type; slot_index maps into it.
-static_assert(SKYVANE_CAPACITY > 0 && SKYVANE_CAPACITY <= INT32_MAX, "a slot index fits int32_t");
+// The capacity of a table whose host never asked for another.
 constexpr int32_t POINT_CAPACITY = static_cast<int32_t>(SKYVANE_CAPACITY);
 
 // What the host's calls write, and the one field a frame writes for them.
@@ -33,17 +32,28 @@ struct point_t {
 // a run never meets a destroyed lock.
 extern lock_t point_lock;
 
-extern point_t point_table[POINT_CAPACITY];
+// The table of point_capacity slots that the latest start allocated; null
+// before the first start.
+extern point_t* point_table;
+extern uint64_t point_capacity;
+// The capacity the next start allocates (set_capacity).
+extern uint64_t capacity_asked;
+// Live slots in the whole table, and one bit per slot, set while it is
+// live (slot i is bit i % 64 of word i / 64): the walk reads only the live
+// slots, however few and scattered.
+extern uint64_t live_points;
+extern std::vector<uint64_t> live_bits;
 // Where the next free-slot search begins; carries over from run to run.
-extern int32_t slot_cursor;
+extern uint64_t slot_cursor;
 // Point calls take effect only from the start that opens the table to the
 // stop that ends the run; the first refused call since then has printed.
 extern bool table_open;
 extern bool refusal_reported;
-// The records of the last walk, which every frame draws; start empties them.
+// The records of the last walk, which every frame draws; start empties them
+// and gives them room for every slot.
 extern std::vector<point_instance_t> frame_points;
 // The slot of each record in frame_points, for the view's picking.
-extern std::vector<int32_t> frame_slots;
+extern std::vector<uint64_t> frame_slots;
 
 // SKYVANE_NO_SLOT names no point: a call given it changes nothing. It is
 // compared before any modulo, so it names no slot whatever the capacity.
@@ -52,6 +62,16 @@ inline bool names_a_slot(uint64_t slot) {
 }
 
 // The table index that any other slot value names.
-inline int32_t slot_index(uint64_t slot) {
-    return static_cast<int32_t>(slot % POINT_CAPACITY);
+inline uint64_t slot_index(uint64_t slot) {
+    return slot % point_capacity;
+}
+
+// Keep live_points and live_bits as a slot becomes live or free.
+inline void count_live(uint64_t index) {
+    ++live_points;
+    live_bits[index / 64] |= uint64_t{1} << (index % 64);
+}
+inline void count_freed(uint64_t index) {
+    --live_points;
+    live_bits[index / 64] &= ~(uint64_t{1} << (index % 64));
 }
