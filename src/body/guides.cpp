@@ -86,14 +86,8 @@ void guide_lines(uint32_t flags, const orbit_camera_t& camera, std::vector<guide
 
 bool load_guides(guide_body_t& body) {
     body = guide_body_t{};
-    GLuint vertex = 0;
-    GLuint fragment = 0;
-    if (!compile_shader_source(vertex, GUIDE_VERTEX_SOURCE, "the guides' vertex shader",
-                               GL_VERTEX_SHADER) ||
-        !compile_shader_source(fragment, GUIDE_FRAGMENT_SOURCE, "the guides' fragment shader",
-                               GL_FRAGMENT_SHADER) ||
-        !link_stages(body.program, vertex, fragment, "the guides' vertex shader",
-                     "the guides' fragment shader"))
+    if (!link_program_source(body.program, GUIDE_VERTEX_SOURCE, GUIDE_FRAGMENT_SOURCE,
+                             "the guides' vertex shader", "the guides' fragment shader"))
         return false;
     glGenVertexArrays(1, &body.vao);
     glGenBuffers(1, &body.buffer);

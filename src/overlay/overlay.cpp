@@ -88,49 +88,6 @@ constexpr float BOX_PADDING = 4.0f;
 const glm::vec4 TEXT_COLOR(0.95f, 0.95f, 0.95f, 1.0f);
 const glm::vec4 BOX_COLOR(0.0f, 0.0f, 0.0f, 0.8f);
 
-bool compile_source(GLuint& shader, const char* source, GLenum type) {
-    const GLuint created = glCreateShader(type);
-    glShaderSource(created, 1, &source, nullptr);
-    glCompileShader(created);
-    GLint status = GL_FALSE;
-    glGetShaderiv(created, GL_COMPILE_STATUS, &status);
-    if (status == GL_FALSE) {
-        char log[INFO_LOG_SIZE] = {};
-        glGetShaderInfoLog(created, INFO_LOG_SIZE, nullptr, log);
-        std::printf("Error compiling the overlay's shader: %s\n", log);
-        glDeleteShader(created);
-        return false;
-    }
-    shader = created;
-    return true;
-}
-
-bool link_source(GLuint& program, const char* vertex_source, const char* fragment_source) {
-    GLuint vertex = 0;
-    GLuint fragment = 0;
-    if (!compile_source(vertex, vertex_source, GL_VERTEX_SHADER))
-        return false;
-    if (!compile_source(fragment, fragment_source, GL_FRAGMENT_SHADER)) {
-        glDeleteShader(vertex);
-        return false;
-    }
-    const GLuint linked = glCreateProgram();
-    glAttachShader(linked, vertex);
-    glAttachShader(linked, fragment);
-    glLinkProgram(linked);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint status = GL_FALSE;
-    glGetProgramiv(linked, GL_LINK_STATUS, &status);
-    if (status == GL_FALSE) {
-        std::printf("Error linking the overlay's shaders\n");
-        glDeleteProgram(linked);
-        return false;
-    }
-    program = linked;
-    return true;
-}
-
 // Digits in groups of three, as the info line shows counts.
 std::string grouped(uint64_t value) {
     std::string digits = std::to_string(value);
@@ -233,8 +190,10 @@ void add_readout(std::vector<overlay_vertex_t>& vertices, const overlay_frame_t&
 
 bool load_overlay(overlay_body_t& body) {
     overlay_body_t loaded{};
-    if (!link_source(loaded.flat_program, FLAT_VERTEX, FLAT_FRAGMENT) ||
-        !link_source(loaded.ring_program, RING_VERTEX, RING_FRAGMENT))
+    if (!link_program_source(loaded.flat_program, FLAT_VERTEX, FLAT_FRAGMENT,
+                             "the overlay's vertex shader", "the overlay's fragment shader") ||
+        !link_program_source(loaded.ring_program, RING_VERTEX, RING_FRAGMENT,
+                             "the outline's vertex shader", "the outline's fragment shader"))
         return false;
     glGenVertexArrays(1, &loaded.flat_vao);
     glGenBuffers(1, &loaded.flat_buffer);

@@ -41,6 +41,18 @@ bool link_program(GLuint& program, const char* vertex_path, const char* fragment
     return link_stages(program, vertex, fragment, vertex_path, fragment_path);
 }
 
+bool link_program_source(GLuint& program, const std::string& vertex_source,
+                         const std::string& fragment_source, const char* vertex_name,
+                         const char* fragment_name) {
+    GLuint vertex = 0;
+    if (!compile_shader_source(vertex, vertex_source, vertex_name, GL_VERTEX_SHADER))
+        return false;
+    GLuint fragment = 0;
+    if (!compile_shader_source(fragment, fragment_source, fragment_name, GL_FRAGMENT_SHADER))
+        return false;
+    return link_stages(program, vertex, fragment, vertex_name, fragment_name);
+}
+
 bool link_stages(GLuint& program, GLuint vertex, GLuint fragment, const char* vertex_path,
                  const char* fragment_path) {
     const GLuint linked = glCreateProgram();

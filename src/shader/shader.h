@@ -24,4 +24,9 @@ bool link_stages(GLuint& program, GLuint vertex, GLuint fragment, const char* ve
 // Compiles both stages and links them; program is written only on success.
 bool link_program(GLuint& program, const char* vertex_path, const char* fragment_path);
 
+// The same for stages built into the library, named in the messages.
+bool link_program_source(GLuint& program, const std::string& vertex_source,
+                         const std::string& fragment_source, const char* vertex_name,
+                         const char* fragment_name);
+
 void use_program(GLuint program);

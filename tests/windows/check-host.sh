@@ -49,11 +49,11 @@ host: clear_point(0)
 host: create_point(0, -400, 0) = 3
 host: stop() = true
 host: view_state() = stopped
-host: set_capacity(4) = true
-host: capacity() = 4
 host: hovered_point() = none
 host: take_clicked_point() = none
 host: frame_rate() = 0
+host: set_capacity(4) = true
+host: capacity() = 4
 host: start(640, 480) = true
 host: view_state() = open
 host: set_capacity(8) = false
