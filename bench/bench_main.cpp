@@ -1,7 +1,8 @@
 // Measures what a frame, a point call and a run of the library cost, and
 // prints one table. `--smoke` runs every benchmark with tiny counts, only to
 // show that they still build and run; its figures mean nothing. `--frames`
-// runs only the frame benchmarks, e.g. under taskset on fewer cores.
+// runs only the frame benchmarks, e.g. under taskset on fewer cores, and
+// `--draw` only the draw path over scenes handed to it as records.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -91,11 +92,13 @@ int main(int argc, char** argv) {
     const char* smoke_env = std::getenv("SKYVANE_BENCH_SMOKE");
     bool smoke = smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0;
     bool frames_only = false;
+    bool draw_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
+        draw_only = draw_only || std::strcmp(argv[i], "--draw") == 0;
     }
-    const config_t config = smoke ? smoke_config() : full_config();
+    config_t config = smoke ? smoke_config() : full_config();
 
     glfwSetErrorCallback(report_glfw_error);
     std::FILE* out = divert_library_output();
@@ -106,7 +109,10 @@ int main(int argc, char** argv) {
     table.rows.push_back(row_t{"machine", "cores", "", "", "", "", "",
                                std::to_string(cores) + " (as nproc counts)"});
 
-    if (frames_only) {
+    if (draw_only) {
+        config.frame_levels.clear();
+        bench_frames_alone(config, table);
+    } else if (frames_only) {
         bench_presented(config, table);
         bench_frames_alone(config, table);
     } else {

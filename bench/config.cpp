@@ -18,6 +18,8 @@ config_t full_config() {
     c.cycle_points = 1000;
     c.memory_points = POINT_CAPACITY;
     c.micro_min_seconds = 0.2;
+    c.draw_points = POINT_CAPACITY;
+    c.draw_million = true;
     return c;
 }
 
@@ -37,5 +39,7 @@ config_t smoke_config() {
     c.cycle_points = 10;
     c.memory_points = 100;
     c.micro_min_seconds = 0.001;
+    c.draw_points = 100;
+    c.draw_million = false;
     return c;
 }

@@ -20,6 +20,8 @@ struct config_t {
     int32_t cycle_points;                  // points created in each cycle
     int32_t memory_points;                 // points for the resident-memory figure
     double micro_min_seconds;              // Google Benchmark's minimum time per case
+    int32_t draw_points;                   // records of the draw path's lattice scenes
+    bool draw_million;                     // the draw path also takes a million records
 };
 
 config_t full_config();

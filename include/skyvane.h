@@ -37,8 +37,8 @@
  * the window opens and any report of the OpenGL driver, goes to standard
  * output; nothing is written to standard error.
  *
- * Files. The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl and
- * mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
+ * Files. The library reads vertex.glsl, fragment.glsl, quad_vertex.glsl,
+ * mesh_vertex.glsl and mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
  * the first point is drawn. Each is taken from the first of these folders
  * that holds it: the current directory, the folder of the loaded library,
  * and share/skyvane beside the library's lib folder (bin for the DLL) in an

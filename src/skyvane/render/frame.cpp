@@ -104,9 +104,12 @@ void render_frame() {
         if (frame_all_requested)
             frame_walked_points();
     }
-    const frame_view_t view{camera.view(), projection_params.projection(),
+    const frame_view_t view{camera.view(),
+                            projection_params.projection(),
                             glm::ivec2(projection_params.width, projection_params.height),
-                            shader_program, mesh_program};
+                            shader_program,
+                            quad_program,
+                            mesh_program};
     draw_point_instances(frame_points, view);
 
     glfwSwapBuffers(window);
