@@ -13,8 +13,12 @@
 #include "skyvane.h"
 #include "skyvane/render/render_state.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -124,6 +128,32 @@ void measure(const config_t& config, table_t& table, const std::string& subject,
                    format_count(static_cast<double>(pool_threads(draw_pool))) + " threads"));
 }
 
+// How long a frame goes on once it is abandoned (as stop does) 150 ms after
+// it began.
+void measure_abandon(table_t& table, const std::string& subject,
+                     const std::vector<point_instance_t>& points, frame_view_t view) {
+    std::atomic<bool> abandon{false};
+    view.abandon = &abandon;
+    std::vector<double> after;
+    for (int i = 0; i < 5; ++i) {
+        abandon = false;
+        double asked = 0.0;
+        std::thread asker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            asked = steady_seconds();
+            abandon = true;
+        });
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_point_instances(points, view);
+        glFinish();
+        const double done = steady_seconds();
+        asker.join();
+        after.push_back(std::max(done - asked, 0.0));
+    }
+    table.rows.push_back(timing_row(SECTION, subject + ": the frame's end once abandoned", after,
+                                    "abandoned 150 ms after it began, as stop does"));
+}
+
 } // namespace
 
 void bench_draw_scenes(const config_t& config, table_t& table) {
@@ -136,7 +166,8 @@ void bench_draw_scenes(const config_t& config, table_t& table) {
                             glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
                             shader_program,
                             quad_program,
-                            mesh_program};
+                            mesh_program,
+                            nullptr};
     const float radius = point_body.radius;
     const int32_t full = config.draw_points;
     measure(config, table, "dense lattice, " + format_count(full) + " records",
@@ -144,8 +175,9 @@ void bench_draw_scenes(const config_t& config, table_t& table) {
     measure(config, table, "no point covers another", spread(view.view, view.projection, radius),
             view);
     measure(config, table, "dense lattice at scale 30", lattice(full, 30.0f, 1.0f), view);
-    measure(config, table, "dense lattice at scale 30, alpha 0.5", lattice(full, 30.0f, 0.5f),
-            view);
+    const std::vector<point_instance_t> fading = lattice(full, 30.0f, 0.5f);
+    measure(config, table, "dense lattice at scale 30, alpha 0.5", fading, view);
+    measure_abandon(table, "dense lattice at scale 30, alpha 0.5", fading, view);
     if (config.draw_million)
         measure(config, table, "1,000,000 records, lattice of 100^3", million(radius), view);
 }

@@ -151,7 +151,8 @@ class PictureContext : public GlContext {
 
     frame_view_t frame_of(const view_t& v) const {
         return frame_view_t{v.view,         v.projection, glm::ivec2(WIDTH, HEIGHT),
-                            sprite_program, quad_program, mesh_program};
+                            sprite_program, quad_program, mesh_program,
+                            nullptr};
     }
 
     // The points as a frame draws them: those that may show, each as a

@@ -17,6 +17,42 @@ void use_camera(GLuint program, const frame_view_t& frame) {
     set_uniform(program, "projection_t", frame.projection);
 }
 
+// Pixels of sprites or quads per part of a frame: a few tens of
+// milliseconds of shading on this renderer.
+constexpr float PART_PIXELS = 2.0e6f;
+
+bool abandoned(const frame_view_t& frame) {
+    return frame.abandon != nullptr && frame.abandon->load();
+}
+
+float pixels_covered(const draw_record_t& record, bool quad) {
+    const glm::vec4 e = record.extent;
+    return quad ? (e.z - e.x) * (e.w - e.y) : e.x * e.x;
+}
+
+// Draws records [first, first + count) in parts of about PART_PIXELS, each
+// finished before the next; false once the frame is abandoned.
+template <typename draw_t>
+bool draw_in_parts(const sorted_points_t& sorted, const frame_view_t& frame, size_t first,
+                   size_t count, bool quad, draw_t draw) {
+    size_t begin = first;
+    float pixels = 0.0f;
+    for (size_t i = first; i < first + count; ++i) {
+        pixels += pixels_covered(sorted.records[i], quad);
+        if (pixels < PART_PIXELS && i + 1 < first + count)
+            continue;
+        draw(begin, i + 1 - begin);
+        begin = i + 1;
+        if (pixels >= PART_PIXELS) {
+            glFinish();
+            if (abandoned(frame))
+                return false;
+        }
+        pixels = 0.0f;
+    }
+    return true;
+}
+
 void draw_meshes(const sorted_points_t& sorted, const frame_view_t& frame, draw_group_t group) {
     const size_t count = sorted.count[group];
     if (count == 0)
@@ -44,7 +80,9 @@ void draw_point_instances(const std::vector<point_instance_t>& points, const fra
         return;
     const point_view_t view = point_view_of(frame);
     place_points(view, points, placed_points, draw_pool);
-    cull_hidden_points(view, placed_points, occlusion, draw_pool);
+    cull_hidden_points(view, placed_points, occlusion, draw_pool, frame.abandon);
+    if (abandoned(frame))
+        return;
     group_points(points, placed_points, sorted_points, draw_pool);
     draw_sorted_points(sorted_points, frame);
 }
@@ -59,13 +97,23 @@ void draw_sorted_points(const sorted_points_t& sorted, const frame_view_t& frame
         const draw_group_t quad_group = opaque ? OPAQUE_QUADS : CLEAR_QUADS;
         if (sorted.count[sprite_group] != 0) {
             use_camera(frame.sprite_program, frame);
-            draw_sprites(sprite_body, frame.sprite_program, sprites, point_body.radius,
-                         group_start(sorted, sprite_group), sorted.count[sprite_group]);
+            const auto draw = [&](size_t first, size_t count) {
+                draw_sprites(sprite_body, frame.sprite_program, sprites, point_body.radius, first,
+                             count);
+            };
+            if (!draw_in_parts(sorted, frame, group_start(sorted, sprite_group),
+                               sorted.count[sprite_group], false, draw))
+                return;
         }
         if (sorted.count[quad_group] != 0) {
             use_camera(frame.quad_program, frame);
-            draw_quads(sprite_body, frame.quad_program, frame.window, point_body.radius,
-                       group_start(sorted, quad_group), sorted.count[quad_group]);
+            const auto draw = [&](size_t first, size_t count) {
+                draw_quads(sprite_body, frame.quad_program, frame.window, point_body.radius, first,
+                           count);
+            };
+            if (!draw_in_parts(sorted, frame, group_start(sorted, quad_group),
+                               sorted.count[quad_group], true, draw))
+                return;
         }
         draw_meshes(sorted, frame, opaque ? OPAQUE_MESHES : CLEAR_MESHES);
     }

@@ -163,6 +163,7 @@ struct band_t {
     int first_row; // fine rows
     int last_row;
     float depth_step; // of the depth buffer, per unit of distance squared
+    const std::atomic<bool>* abandon;
 
     glm::vec4 fine_rect(int x, int y) const {
         return glm::vec4(o.column_plane[2 * x], o.row_plane[2 * y], o.column_plane[2 * x + 1],
@@ -296,9 +297,14 @@ struct band_t {
                   o.coarse.begin() +
                       static_cast<ptrdiff_t>((last_row / COARSE_TILE_FINE + 1) * coarse_width),
                   NO_COVER);
+        // How often a band looks whether the frame is abandoned.
+        constexpr size_t LOOK_EVERY = 64;
+        size_t looked = 0;
         for (const cull_entry_t& e : o.order) {
             if (e.top < first_row || e.bottom > last_row)
                 continue;
+            if (abandon != nullptr && ++looked % LOOK_EVERY == 0 && abandon->load())
+                return;
             const glm::ivec4 span(e.left, std::max<int>(e.bottom, first_row), e.right,
                                   std::min<int>(e.top, last_row));
             if (e.small) {
@@ -390,7 +396,7 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
 } // namespace
 
 void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& placed,
-                        occlusion_t& o, work_pool_t& pool) {
+                        occlusion_t& o, work_pool_t& pool, const std::atomic<bool>* abandon) {
     if (placed.empty() || !(view.window.x >= 1.0f) || !(view.window.y >= 1.0f))
         return;
     const grid_t grid = grid_of(view.window);
@@ -414,9 +420,11 @@ void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& p
             std::min(static_cast<int>((b + 1) * grid.coarse_rows / bands) * COARSE_TILE_FINE,
                      grid.fine_rows) -
             1;
-        band_t band{view, grid, o, placed, first, last, depth_step};
+        band_t band{view, grid, o, placed, first, last, depth_step, abandon};
         band.run(o.band_hits[b]);
     });
+    if (abandon != nullptr && abandon->load())
+        return;
 
     o.seen.assign(placed.size(), 0);
     o.seen_tiles.resize(placed.size());

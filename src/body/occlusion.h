@@ -16,6 +16,7 @@
 #include "body/point_path.h"
 #include "body/work_pool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -61,5 +62,8 @@ struct occlusion_t {
 // Marks hidden every sprite and quad of `placed` that no pixel of the
 // picture would show, and cuts each quad's extent to the tiles where it may
 // show. Meshes are neither tested nor counted as covers.
+// Once `abandon` (when given) is set, the culling stops where it is and
+// leaves every point as placed.
 void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& placed,
-                        occlusion_t& occlusion, work_pool_t& pool);
+                        occlusion_t& occlusion, work_pool_t& pool,
+                        const std::atomic<bool>* abandon = nullptr);

@@ -9,6 +9,7 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/point_table.h"
+#include "skyvane/shared/run_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,7 +110,8 @@ void render_frame() {
                             glm::ivec2(projection_params.width, projection_params.height),
                             shader_program,
                             quad_program,
-                            mesh_program};
+                            mesh_program,
+                            &stop_requested};
     draw_point_instances(frame_points, view);
 
     glfwSwapBuffers(window);
