@@ -2,7 +2,8 @@
 // prints one table. `--smoke` runs every benchmark with tiny counts, only to
 // show that they still build and run; its figures mean nothing. `--frames`
 // runs only the frame benchmarks, e.g. under taskset on fewer cores, and
-// `--draw` only the draw path over scenes handed to it as records.
+// `--draw` only the draw path over scenes handed to it as records
+// (`--no-large` leaves out its scenes at scale 30).
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -93,12 +94,15 @@ int main(int argc, char** argv) {
     bool smoke = smoke_env != nullptr && std::strcmp(smoke_env, "1") == 0;
     bool frames_only = false;
     bool draw_only = false;
+    bool small_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
         draw_only = draw_only || std::strcmp(argv[i], "--draw") == 0;
+        small_only = small_only || std::strcmp(argv[i], "--no-large") == 0;
     }
     config_t config = smoke ? smoke_config() : full_config();
+    config.draw_large = config.draw_large && !small_only;
 
     glfwSetErrorCallback(report_glfw_error);
     std::FILE* out = divert_library_output();

@@ -20,6 +20,7 @@ config_t full_config() {
     c.micro_min_seconds = 0.2;
     c.draw_points = POINT_CAPACITY;
     c.draw_million = true;
+    c.draw_large = true;
     return c;
 }
 
@@ -41,5 +42,6 @@ config_t smoke_config() {
     c.micro_min_seconds = 0.001;
     c.draw_points = 100;
     c.draw_million = false;
+    c.draw_large = true;
     return c;
 }

@@ -22,6 +22,7 @@ struct config_t {
     double micro_min_seconds;              // Google Benchmark's minimum time per case
     int32_t draw_points;                   // records of the draw path's lattice scenes
     bool draw_million;                     // the draw path also takes a million records
+    bool draw_large;                       // and the lattice at scale 30
 };
 
 config_t full_config();

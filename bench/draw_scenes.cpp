@@ -174,10 +174,12 @@ void bench_draw_scenes(const config_t& config, table_t& table) {
             lattice(full, 1.0f, 1.0f), view);
     measure(config, table, "no point covers another", spread(view.view, view.projection, radius),
             view);
-    measure(config, table, "dense lattice at scale 30", lattice(full, 30.0f, 1.0f), view);
-    const std::vector<point_instance_t> fading = lattice(full, 30.0f, 0.5f);
-    measure(config, table, "dense lattice at scale 30, alpha 0.5", fading, view);
-    measure_abandon(table, "dense lattice at scale 30, alpha 0.5", fading, view);
+    if (config.draw_large) {
+        measure(config, table, "dense lattice at scale 30", lattice(full, 30.0f, 1.0f), view);
+        const std::vector<point_instance_t> fading = lattice(full, 30.0f, 0.5f);
+        measure(config, table, "dense lattice at scale 30, alpha 0.5", fading, view);
+        measure_abandon(table, "dense lattice at scale 30, alpha 0.5", fading, view);
+    }
     if (config.draw_million)
         measure(config, table, "1,000,000 records, lattice of 100^3", million(radius), view);
 }

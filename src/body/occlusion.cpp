@@ -300,9 +300,11 @@ struct band_t {
         // How often a band looks whether the frame is abandoned.
         constexpr size_t LOOK_EVERY = 64;
         size_t looked = 0;
-        for (const cull_entry_t& e : o.order) {
-            if (e.top < first_row || e.bottom > last_row)
+        for (size_t k = 0; k < o.order.size(); ++k) {
+            const glm::i16vec2 rows = o.order_rows[k];
+            if (rows.y < first_row || rows.x > last_row)
                 continue;
+            const cull_entry_t& e = o.order[k];
             if (abandon != nullptr && ++looked % LOOK_EVERY == 0 && abandon->load())
                 return;
             const glm::ivec4 span(e.left, std::max<int>(e.bottom, first_row), e.right,
@@ -336,17 +338,37 @@ struct band_t {
 
 // The points to test, nearest first by buckets of their nearest distance,
 // with the fine rows each reaches.
+reach_t reach_of(const std::vector<placed_point_t>& placed, occlusion_t& o, work_pool_t& pool) {
+    const size_t chunks = chunks_of(placed.size());
+    o.chunk_reach.assign(chunks, reach_t{NO_COVER, 0.0f, 0.0});
+    run_tasks(pool, chunks, [&](size_t chunk) {
+        reach_t r{NO_COVER, 0.0f, 0.0};
+        const size_t end = std::min(placed.size(), (chunk + 1) * CHUNK);
+        for (size_t i = chunk * CHUNK; i < end; ++i) {
+            const placed_point_t& p = placed[i];
+            if (!tested(p))
+                continue;
+            r.nearest = std::min(r.nearest, p.distance - p.radius);
+            r.farthest = std::max(r.farthest, p.distance - p.radius);
+            r.pixels += static_cast<double>(p.pixels) * p.pixels;
+        }
+        o.chunk_reach[chunk] = r;
+    });
+    reach_t all{NO_COVER, 0.0f, 0.0};
+    for (const reach_t& r : o.chunk_reach) {
+        all.nearest = std::min(all.nearest, r.nearest);
+        all.farthest = std::max(all.farthest, r.farthest);
+        all.pixels += r.pixels;
+    }
+    return all;
+}
+
 void order_front_to_back(const point_view_t& view, const grid_t& grid,
-                         const std::vector<placed_point_t>& placed, float depth_step,
+                         const std::vector<placed_point_t>& placed, float depth_step, reach_t reach,
                          occlusion_t& o, work_pool_t& pool) {
     const size_t chunks = chunks_of(placed.size());
-    float nearest = NO_COVER;
-    float farthest = 0.0f;
-    for (const placed_point_t& p : placed)
-        if (tested(p)) {
-            nearest = std::min(nearest, p.distance - p.radius);
-            farthest = std::max(farthest, p.distance - p.radius);
-        }
+    const float nearest = reach.nearest;
+    const float farthest = reach.farthest;
     const float per_bucket = static_cast<float>(BUCKETS) / std::max(farthest - nearest, 1.0e-6f);
     const auto bucket_of = [&](const placed_point_t& p) {
         const float b = (p.distance - p.radius - nearest) * per_bucket;
@@ -369,6 +391,7 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
             total += n;
         }
     o.order.resize(total);
+    o.order_rows.resize(total);
     run_tasks(pool, chunks, [&](size_t chunk) {
         uint32_t* next = &o.bucket_counts[chunk * BUCKETS];
         const size_t end = std::min(placed.size(), (chunk + 1) * CHUNK);
@@ -376,7 +399,8 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
             const placed_point_t& p = placed[i];
             if (!tested(p))
                 continue;
-            cull_entry_t& e = o.order[next[bucket_of(p)]++];
+            const uint32_t k = next[bucket_of(p)]++;
+            cull_entry_t& e = o.order[k];
             const glm::ivec4 span = fine_span(view, grid, p);
             e.index = static_cast<uint32_t>(i);
             // A point that misses the window reaches no row.
@@ -385,6 +409,7 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
             e.right = static_cast<int16_t>(span.z);
             e.bottom = static_cast<int16_t>(misses ? 1 : span.y);
             e.top = static_cast<int16_t>(misses ? 0 : span.w);
+            o.order_rows[k] = glm::i16vec2(e.bottom, e.top);
             e.opaque = p.opaque;
             e.small = p.pixels <= SMALL_PIXELS;
             if (e.small)
@@ -407,7 +432,13 @@ void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& p
     // The depth buffer stores 1 - near / z: a step of 2^-24 is z^2 / near
     // of it.
     const float depth_step = std::ldexp(1.0f, -24) / view.near_plane;
-    order_front_to_back(view, grid, placed, depth_step, o, pool);
+    // Points that cover the window less than this many times over hide
+    // too little of each other to pay for the culling.
+    constexpr double WORTH_CULLING = 2.0;
+    const reach_t reach = reach_of(placed, o, pool);
+    if (reach.pixels < WORTH_CULLING * view.window.x * view.window.y)
+        return;
+    order_front_to_back(view, grid, placed, depth_step, reach, o, pool);
 
     // Bands of whole coarse rows, one task each; more than the threads, so
     // that one thread held up does not hold up the frame.

@@ -46,6 +46,14 @@ struct cull_entry_t {
     float cover;         // the farthest it is within inner_pixels
 };
 
+// The nearest and farthest of the points to test, and the pixels their
+// squares cover in all.
+struct reach_t {
+    float nearest;
+    float farthest;
+    double pixels;
+};
+
 // The culling's storage, kept from frame to frame.
 struct occlusion_t {
     std::vector<float> fine;         // per fine tile: a cover distance, infinite where none
@@ -53,8 +61,13 @@ struct occlusion_t {
     std::vector<float> column_plane; // x/-z of fine tile columns' first and last pixel centres
     std::vector<float> row_plane;    // y/-z of fine tile rows' first and last pixel centres
     std::vector<cull_entry_t> order; // points to test, nearest first
+    // Per entry of order, its first and last fine row: what every band reads
+    // of every entry, kept apart so a band reads only a few bytes of those
+    // outside it.
+    std::vector<glm::i16vec2> order_rows;
     std::vector<uint32_t> bucket_counts;
     std::vector<std::vector<band_hit_t>> band_hits;
+    std::vector<reach_t> chunk_reach; // per chunk of points, while ordering them
     std::vector<uint8_t> seen;
     std::vector<glm::ivec4> seen_tiles;
 };
