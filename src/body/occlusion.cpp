@@ -89,13 +89,11 @@ sphere_t sphere_of(const point_view_t& view, const placed_point_t& p) {
     return s;
 }
 
-// A small point's one nearest distance and one cover distance for all its
-// tiles, and its outline as two circles in window pixels. A ray within
-// angle asin(r/d) of the centre's meets the sphere, and the angle is at most
+// A small point's one cover distance for all its tiles, and its outline as two circles in window
+// pixels. A ray within angle asin(r/d) of the centre's meets the sphere, and the angle is at most
 // the distance on the image plane; the outline reaches furthest from the
 // centre's projection straight away from the view axis.
-void describe_small(const point_view_t& view, const placed_point_t& p, float depth_step,
-                    cull_entry_t& e) {
+void describe_small(const point_view_t& view, const placed_point_t& p, cull_entry_t& e) {
     const sphere_t s = sphere_of(view, p);
     const float least = std::min(view.plane_pixels.x, view.plane_pixels.y);
     const float most = std::max(view.plane_pixels.x, view.plane_pixels.y);
@@ -109,7 +107,6 @@ void describe_small(const point_view_t& view, const placed_point_t& p, float dep
     e.centre = view.window / 2.0f + p.plane * view.plane_pixels;
     e.inner_pixels2 = inner_pixels * inner_pixels;
     e.outer_pixels2 = outer_pixels * outer_pixels;
-    e.nearest = nearest_behind_at(s, 0.0f, depth_step);
     e.cover = first_hit(s, std::min(p.distance * inner_pixels / least, s.inner));
 }
 
@@ -230,8 +227,10 @@ struct band_t {
                 const passing_t coarse_pass = passing(s, coarse_rect(cx, cy));
                 if (coarse_pass.nearest >= s.outer)
                     continue;
-                const float coarse_cover = o.coarse[cy * grid.coarse_columns + cx];
-                if (coarse_cover < nearest_behind(s, coarse_pass.nearest))
+                const size_t c = static_cast<size_t>(cy) * grid.coarse_columns + cx;
+                const float coarse_cover = o.coarse[c];
+                const float nearest_here = nearest_behind(s, coarse_pass.nearest);
+                if (std::min(coarse_cover, o.coarse_most[c]) < nearest_here)
                     continue;
                 const int x0 = std::max(span.x, cx * COARSE_TILE_FINE);
                 const int x1 = std::min(span.z, cx * COARSE_TILE_FINE + COARSE_TILE_FINE - 1);
@@ -286,6 +285,30 @@ struct band_t {
             }
     }
 
+    // Refreshes coarse_most, the farthest cover of each coarse tile's fine
+    // tiles, and returns the farthest in the band.
+    float sum_up_covers() {
+        float band_most = 0.0f;
+        for (int cy = first_row / COARSE_TILE_FINE; cy <= last_row / COARSE_TILE_FINE; ++cy)
+            for (int cx = 0; cx < grid.coarse_columns; ++cx) {
+                const size_t c = static_cast<size_t>(cy) * grid.coarse_columns + cx;
+                const float coarse_cover = o.coarse[c];
+                float most = 0.0f;
+                const int x0 = cx * COARSE_TILE_FINE;
+                const int x1 = std::min(x0 + COARSE_TILE_FINE, grid.fine_columns);
+                const int y0 = cy * COARSE_TILE_FINE;
+                const int y1 = std::min(y0 + COARSE_TILE_FINE, grid.fine_rows);
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        most = std::max(
+                            most, std::min(o.fine[static_cast<size_t>(y) * grid.fine_columns + x],
+                                           coarse_cover));
+                o.coarse_most[c] = most;
+                band_most = std::max(band_most, most);
+            }
+        return band_most;
+    }
+
     void run(std::vector<band_hit_t>& hits) {
         hits.clear();
         const size_t width = static_cast<size_t>(grid.fine_columns);
@@ -297,16 +320,31 @@ struct band_t {
                   o.coarse.begin() +
                       static_cast<ptrdiff_t>((last_row / COARSE_TILE_FINE + 1) * coarse_width),
                   NO_COVER);
-        // How often a band looks whether the frame is abandoned.
+        std::fill(o.coarse_most.begin() +
+                      static_cast<ptrdiff_t>(first_row / COARSE_TILE_FINE * coarse_width),
+                  o.coarse_most.begin() +
+                      static_cast<ptrdiff_t>((last_row / COARSE_TILE_FINE + 1) * coarse_width),
+                  NO_COVER);
+        float band_most = NO_COVER;
+        // How often a band looks whether the frame is abandoned, and sums up
+        // its covers.
         constexpr size_t LOOK_EVERY = 64;
+        constexpr size_t SUM_EVERY = 256;
         size_t looked = 0;
         for (size_t k = 0; k < o.order.size(); ++k) {
             const glm::i16vec2 rows = o.order_rows[k];
             if (rows.y < first_row || rows.x > last_row)
                 continue;
             const cull_entry_t& e = o.order[k];
-            if (abandon != nullptr && ++looked % LOOK_EVERY == 0 && abandon->load())
+            ++looked;
+            if (abandon != nullptr && looked % LOOK_EVERY == 0 && abandon->load())
                 return;
+            if (looked % SUM_EVERY == 0)
+                band_most = sum_up_covers();
+            // Covers only come nearer, so a sum made earlier errs toward
+            // drawing.
+            if (band_most < e.nearest)
+                continue;
             const glm::ivec4 span(e.left, std::max<int>(e.bottom, first_row), e.right,
                                   std::min<int>(e.top, last_row));
             if (e.small) {
@@ -411,9 +449,10 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
             e.top = static_cast<int16_t>(misses ? 0 : span.w);
             o.order_rows[k] = glm::i16vec2(e.bottom, e.top);
             e.opaque = p.opaque;
+            e.nearest = nearest_behind_at(sphere_of(view, p), 0.0f, depth_step);
             e.small = p.pixels <= SMALL_PIXELS;
             if (e.small)
-                describe_small(view, p, depth_step, e);
+                describe_small(view, p, e);
         }
     });
 }
@@ -427,6 +466,7 @@ void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& p
     const grid_t grid = grid_of(view.window);
     o.fine.resize(static_cast<size_t>(grid.fine_columns) * grid.fine_rows);
     o.coarse.resize(static_cast<size_t>(grid.coarse_columns) * grid.coarse_rows);
+    o.coarse_most.resize(o.coarse.size());
     tile_planes(o.column_plane, grid.fine_columns, view.window.x, view.plane_pixels.x);
     tile_planes(o.row_plane, grid.fine_rows, view.window.y, view.plane_pixels.y);
     // The depth buffer stores 1 - near / z: a step of 2^-24 is z^2 / near

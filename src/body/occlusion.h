@@ -39,11 +39,14 @@ struct cull_entry_t {
     int16_t left, bottom, right, top; // the fine tiles its square reaches
     bool small;
     bool opaque;
-    glm::vec2 centre;    // window pixels of the centre's projection
-    float inner_pixels2; // squared: pixel centres this close surely show the sphere
-    float outer_pixels2; // squared: pixel centres this far surely miss it
-    float nearest;       // the nearest it can be, less the depth buffer's rounding
-    float cover;         // the farthest it is within inner_pixels
+    glm::vec2 centre;       // window pixels of the centre's projection
+    float inner_pixels2;    // squared: pixel centres this close surely show the sphere
+    float outer_pixels2;    // squared: pixel centres this far surely miss it
+    float nearest;          // the nearest it can be, less the depth buffer's rounding
+                            // (small or large)
+    float cover;            // the farthest it is within inner_pixels
+    float nearest_anywhere; // the nearest it is: no depth rounding to allow for when
+                            // every cover of a band is nearer still
 };
 
 // The nearest and farthest of the points to test, and the pixels their
@@ -56,8 +59,11 @@ struct reach_t {
 
 // The culling's storage, kept from frame to frame.
 struct occlusion_t {
-    std::vector<float> fine;         // per fine tile: a cover distance, infinite where none
-    std::vector<float> coarse;       // per coarse tile
+    std::vector<float> fine;   // per fine tile: a cover distance, infinite where none
+    std::vector<float> coarse; // per coarse tile
+    // Per coarse tile, the farthest cover of its fine tiles when last summed
+    // up: no pixel of it is covered farther.
+    std::vector<float> coarse_most;
     std::vector<float> column_plane; // x/-z of fine tile columns' first and last pixel centres
     std::vector<float> row_plane;    // y/-z of fine tile rows' first and last pixel centres
     std::vector<cull_entry_t> order; // points to test, nearest first
