@@ -1,12 +1,14 @@
 #include "body/work_pool.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 
 namespace {
 
-void take_tasks(work_pool_t& pool, const std::function<void(size_t)>& task, size_t count) {
+void take_tasks(work_pool_t& pool, void (*call)(void*, size_t), void* context, size_t count) {
     for (size_t i = pool.next_task.fetch_add(1); i < count; i = pool.next_task.fetch_add(1))
-        task(i);
+        call(context, i);
 }
 
 // `seen` is the round under way when the worker was made: it takes part
@@ -18,10 +20,11 @@ void work(work_pool_t& pool, size_t seen) {
         if (pool.quitting)
             return;
         seen = pool.round;
-        const std::function<void(size_t)>& task = *pool.task;
+        void (*call)(void*, size_t) = pool.call;
+        void* context = pool.context;
         const size_t count = pool.task_count;
         hold.unlock();
-        take_tasks(pool, task, count);
+        take_tasks(pool, call, context, count);
         hold.lock();
         if (--pool.running == 0)
             pool.finished.notify_one();
@@ -29,7 +32,7 @@ void work(work_pool_t& pool, size_t seen) {
 }
 
 void start_workers(work_pool_t& pool, size_t most_threads) {
-    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    const size_t cores = static_cast<size_t>(usable_cores());
     const size_t workers = std::min(cores, most_threads) - 1;
     for (size_t i = 0; i < workers; ++i)
         pool.workers.emplace_back(work, std::ref(pool), pool.round);
@@ -45,28 +48,30 @@ size_t pool_threads(const work_pool_t& pool) {
     return pool.workers.size() + 1;
 }
 
-void run_tasks(work_pool_t& pool, size_t count, const std::function<void(size_t)>& task,
-               size_t most_threads) {
+void run_task_calls(work_pool_t& pool, size_t count, void (*call)(void*, size_t), void* context,
+                    size_t most_threads) {
     if (pool.workers.empty() && most_threads > 1)
         start_workers(pool, most_threads);
     if (pool.workers.empty() || count <= 1) {
         for (size_t i = 0; i < count; ++i)
-            task(i);
+            call(context, i);
         return;
     }
     {
         std::lock_guard<std::mutex> hold(pool.mutex);
-        pool.task = &task;
+        pool.call = call;
+        pool.context = context;
         pool.task_count = count;
         pool.next_task.store(0);
         pool.running = pool.workers.size();
         ++pool.round;
     }
     pool.wake.notify_all();
-    take_tasks(pool, task, count);
+    take_tasks(pool, call, context, count);
     std::unique_lock<std::mutex> hold(pool.mutex);
     pool.finished.wait(hold, [&] { return pool.running == 0; });
-    pool.task = nullptr;
+    pool.call = nullptr;
+    pool.context = nullptr;
 }
 
 void stop_work_pool(work_pool_t& pool) {
