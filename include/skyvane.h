@@ -110,10 +110,10 @@ SKYVANE_API bool start(int32_t width, int32_t height);
 
 /* Asks the render thread to end and waits for it up to 500 ms. Returns true
  * once it has ended and the window is gone: the run is over and start may be
- * called again. Returns false if the thread is still busy (a frame of many
- * points drawn large, close to the camera, can outlast the wait): the run
- * goes on, point calls work as before, and the host should call stop again
- * until it returns true.
+ * called again. Returns false if the thread is still busy (a frame that stop
+ * overtakes ends within the part of it under way, so only a very slow
+ * machine outlasts the wait): the run goes on, point calls work as before,
+ * and the host should call stop again until it returns true.
  * Outside a run it returns true and changes nothing. */
 SKYVANE_API bool stop(void);
 
