@@ -2,8 +2,10 @@
 // prints one table. `--smoke` runs every benchmark with tiny counts, only to
 // show that they still build and run; its figures mean nothing. `--frames`
 // runs only the frame benchmarks, e.g. under taskset on fewer cores, and
-// `--picking` only what picking the point under the cursor costs, and
-// `--large` only those of the large table.
+// `--picking` only what picking the point under the cursor costs,
+// `--large` only those of the large table, and `--draw` only the draw path
+// over scenes handed to it as records (`--no-large` leaves out its scenes at
+// scale 30).
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -95,13 +97,18 @@ int main(int argc, char** argv) {
     bool frames_only = false;
     bool picking_only = false;
     bool large_only = false;
+    bool draw_only = false;
+    bool small_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
         picking_only = picking_only || std::strcmp(argv[i], "--picking") == 0;
         large_only = large_only || std::strcmp(argv[i], "--large") == 0;
+        draw_only = draw_only || std::strcmp(argv[i], "--draw") == 0;
+        small_only = small_only || std::strcmp(argv[i], "--no-large") == 0;
     }
-    const config_t config = smoke ? smoke_config() : full_config();
+    config_t config = smoke ? smoke_config() : full_config();
+    config.draw_large = config.draw_large && !small_only;
 
     glfwSetErrorCallback(report_glfw_error);
     std::FILE* out = divert_library_output();
@@ -112,7 +119,10 @@ int main(int argc, char** argv) {
     table.rows.push_back(row_t{"machine", "cores", "", "", "", "", "",
                                std::to_string(cores) + " (as nproc counts)"});
 
-    if (picking_only) {
+    if (draw_only) {
+        config.frame_levels.clear();
+        bench_frames_alone(config, table);
+    } else if (picking_only) {
         bench_picking(config, table);
     } else if (large_only) {
         bench_million(config, table);

@@ -19,6 +19,9 @@ config_t full_config() {
     c.memory_points = POINT_CAPACITY;
     c.micro_min_seconds = 0.2;
     c.large_table = 1000000;
+    c.draw_points = POINT_CAPACITY;
+    c.draw_million = true;
+    c.draw_large = true;
     return c;
 }
 
@@ -39,5 +42,8 @@ config_t smoke_config() {
     c.memory_points = 100;
     c.micro_min_seconds = 0.001;
     c.large_table = 5000;
+    c.draw_points = 100;
+    c.draw_million = false;
+    c.draw_large = true;
     return c;
 }

@@ -21,6 +21,9 @@ struct config_t {
     int32_t memory_points;                 // points for the resident-memory figure
     double micro_min_seconds;              // Google Benchmark's minimum time per case
     uint64_t large_table;                  // slots (and live points) of the large-table rows
+    int32_t draw_points;                   // records of the draw path's lattice scenes
+    bool draw_million;                     // the draw path also takes a million records
+    bool draw_large;                       // and the lattice at scale 30
 };
 
 config_t full_config();

@@ -37,6 +37,7 @@ bool open_window() {
     glDebugMessageCallback(gl_debug_report, nullptr);
     glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     if (!link_program(shader_program, "vertex.glsl", "fragment.glsl") ||
+        !link_program(quad_program, QUAD_VERTEX_PATH, "fragment.glsl") ||
         !link_program(mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
         return false;
     use_program(shader_program);
@@ -72,7 +73,8 @@ float tenth_in_view_distance(int32_t live) {
         orbit_camera_t moved = camera;
         moved.distance = distance;
         const point_view_t view =
-            make_point_view(moved.view(), projection, WINDOW_HEIGHT, point_body.radius, 0.0f);
+            make_point_view(moved.view(), projection, glm::vec2(WINDOW_WIDTH, WINDOW_HEIGHT),
+                            point_body.radius, 0.0f);
         int32_t count = 0;
         for (int32_t i = 0; i < live; ++i)
             count += choose_point_path(view, scene_position(i), 1.0f) != point_path_t::hidden;
@@ -134,9 +136,10 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
     row_t zoomed_row = timing_row(
         SECTION, label + ", zoomed in: render_frame", zoomed,
         "camera distance " + format_count(camera.distance) + ": " +
-            format_count(static_cast<double>(sorted_points.sprites.size())) + " sprites and " +
-            format_count(static_cast<double>(sorted_points.meshes.size())) +
-            " meshes in view, against " + format_seconds(whole.p50) + " at the initial view");
+            format_count(static_cast<double>(sorted_points.sprites())) + " sprites, " +
+            format_count(static_cast<double>(sorted_points.quads())) + " quads and " +
+            format_count(static_cast<double>(sorted_points.mesh_count())) +
+            " meshes drawn, against " + format_seconds(whole.p50) + " at the initial view");
     zoomed_row.rate = format_rate(1.0 / zoomed_summary.mean, "fps");
     table.rows.push_back(zoomed_row);
     camera.distance = INITIAL_CAMERA_DISTANCE;
@@ -155,6 +158,7 @@ void bench_frames_alone(const config_t& config, table_t& table) {
     for (const int32_t live : config.frame_levels)
         measure_level(config, table, live);
 
+    bench_draw_scenes(config, table);
     if (point_body.vao != 0) {
         const double mesh = buffer_bytes(point_body.mesh_vbo) + buffer_bytes(point_body.mesh_ebo);
         table.rows.push_back(row_t{SECTION, "GPU buffer bytes", "", "", "", "", "",
@@ -162,6 +166,7 @@ void bench_frames_alone(const config_t& config, table_t& table) {
                                        format_bytes(sizeof(point_instance_t)) +
                                        " per live point in the record buffer"});
     }
+    stop_work_pool(draw_pool);
     glfwTerminate();
     window = nullptr;
 }

@@ -38,7 +38,11 @@ void pick_alone(const config_t& config, table_t& table, int32_t live) {
     const frame_view_t view{
         initial_camera().view(),
         projection_params_t(WINDOW_WIDTH, WINDOW_HEIGHT, PROJECTION_FOV_DEGREES).projection(),
-        glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT), 0, 0};
+        glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
+        0,
+        0,
+        0,
+        nullptr};
     const pick_scene_t scene = drawn_scene(view, sprites, mesh_radius(mesh), mesh);
     struct cursor_case_t {
         const char* where;

@@ -34,6 +34,10 @@ void bench_busy_host(const config_t& config, table_t& table, const std::vector<u
 // zoomed in.
 void bench_frames_alone(const config_t& config, table_t& table);
 
+// The draw path over scenes handed to it as records, in the window of the
+// frames alone.
+void bench_draw_scenes(const config_t& config, table_t& table);
+
 // The frames per second that show every live point, with a quiet host and
 // with a host thread moving every point as fast as it can.
 void bench_presented(const config_t& config, table_t& table);

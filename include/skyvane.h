@@ -44,8 +44,8 @@
  * the window opens and any report of the OpenGL driver, goes to standard
  * output; nothing is written to standard error.
  *
- * Files. The library reads vertex.glsl, fragment.glsl, mesh_vertex.glsl and
- * mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
+ * Files. The library reads vertex.glsl, fragment.glsl, quad_vertex.glsl,
+ * mesh_vertex.glsl and mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
  * the first point is drawn. Each is taken from the first of these folders
  * that holds it: the current directory, the folder of the loaded library,
  * and share/skyvane beside the library's lib folder (bin for the DLL) in an
@@ -139,10 +139,10 @@ SKYVANE_API bool start(int32_t width, int32_t height);
 
 /* Asks the render thread to end and waits for it up to 500 ms. Returns true
  * once it has ended and the window is gone: the run is over and start may be
- * called again. Returns false if the thread is still busy (a frame of many
- * points drawn large, close to the camera, can outlast the wait): the run
- * goes on, point calls work as before, and the host should call stop again
- * until it returns true.
+ * called again. Returns false if the thread is still busy (a frame that stop
+ * overtakes ends within the part of it under way, so only a very slow
+ * machine outlasts the wait): the run goes on, point calls work as before,
+ * and the host should call stop again until it returns true.
  * Outside a run it returns true and changes nothing. */
 SKYVANE_API bool stop(void);
 

@@ -1,6 +1,6 @@
 """Builds the binding as the package skyvane: the module, the library it
 finds (next to it, in build/ beside its folder, or in the installed tree it
-belongs to) and the five files the library reads, side by side, so the
+belongs to) and the six files the library reads, side by side, so the
 installed package needs no PYTHONPATH and no other folder."""
 
 import atexit
@@ -15,8 +15,8 @@ from setuptools import setup
 from wheel.bdist_wheel import bdist_wheel
 
 HERE = Path(__file__).resolve().parent
-FILES = ("vertex.glsl", "fragment.glsl", "mesh_vertex.glsl", "mesh_fragment.glsl",
-         "Icosphere.obj")
+FILES = ("vertex.glsl", "fragment.glsl", "quad_vertex.glsl", "mesh_vertex.glsl",
+         "mesh_fragment.glsl", "Icosphere.obj")
 
 
 def load_binding():

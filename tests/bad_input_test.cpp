@@ -417,6 +417,8 @@ const bad_asset_t BAD_ASSETS[] = {
                             "void main() { fragment_color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
      },
      outcome_t::points_drawn, nullptr},
+    {"MissingQuadVertexShader", "quad_vertex.glsl", nullptr, outcome_t::setup_fails,
+     "Failed to find quad_vertex.glsl in any of: "},
     {"MissingMeshVertexShader", "mesh_vertex.glsl", nullptr, outcome_t::setup_fails,
      "Failed to find mesh_vertex.glsl in any of: "},
     {"BrokenMeshFragmentShader", "mesh_fragment.glsl",

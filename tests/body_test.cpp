@@ -164,10 +164,10 @@ TEST_F(Bodies, NothingIsDrawnBeforeTheBodyIsLoaded) {
     const std::vector<point_instance_t> points = {
         point_instance_t{glm::vec3(0, 0, -10), 1.0f, glm::vec4(1)}};
     draw_mesh_instances(points);
-    draw_point_instances(points, frame_view_t{glm::mat4(1.0f), glm::mat4(1.0f), {64, 64}, 0, 0});
+    draw_point_instances(
+        points, frame_view_t{glm::mat4(1.0f), glm::mat4(1.0f), {64, 64}, 0, 0, 0, nullptr});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_TRUE(sorted_points.sprites.empty());
-    EXPECT_TRUE(sorted_points.meshes.empty());
+    EXPECT_EQ(sorted_points.drawn(), 0u);
 }
 
 // Points drawn from the mesh with the shipped mesh program into a small

@@ -1,6 +1,6 @@
 // Picking against the picture: the same records drawn in a real context and
 // picked at every pixel of the window, so the point picked is the one shown
-// there, sprites and meshes alike, up to the pixels along an outline.
+// there, sprites, quads and meshes alike, up to the pixels along an outline.
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/draw_sprites.h"
@@ -72,6 +72,7 @@ class PickPicture : public GlContext {
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
+        ASSERT_TRUE(link_program(quad_program, "quad_vertex.glsl", "fragment.glsl"));
         ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
         load_sprites(sprite_body);
         ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
@@ -103,8 +104,9 @@ class PickPicture : public GlContext {
     // Draws the records as a frame does and picks every pixel of the result.
     disagreement_t compare(const view_t& v, const std::vector<point_instance_t>& records) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const frame_view_t frame{v.view, v.projection, glm::ivec2(WIDTH, HEIGHT), sprite_program,
-                                 mesh_program};
+        const frame_view_t frame{v.view,         v.projection, glm::ivec2(WIDTH, HEIGHT),
+                                 sprite_program, quad_program, mesh_program,
+                                 nullptr};
         draw_point_instances(records, frame);
         std::vector<uint8_t> rgba(static_cast<size_t>(WIDTH) * HEIGHT * 4);
         glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -135,6 +137,7 @@ class PickPicture : public GlContext {
     }
 
     GLuint sprite_program = 0;
+    GLuint quad_program = 0;
     GLuint mesh_program = 0;
     GLuint framebuffer = 0;
     mesh_t mesh{};
@@ -179,13 +182,12 @@ TEST_F(PickPicture, EveryPixelPicksThePointItShows) {
          far,
          {record(far, {0, 0, -2720}, 4.0f), record(far, {50, 20, -2700}, 4.0f)},
          0},
-        // Large enough on screen that the mesh's facets stand pixels inside
-        // the true sphere's outline.
-        {"a large point from the mesh with sprites before and behind it",
+        // Too large on screen for a sprite: a ray-cast quad.
+        {"a large point drawn as a quad with sprites before and behind it",
          close,
          {record(close, {40, 30, -150}, 4.0f), record(close, {-10, -5, -120}, 0.2f),
           record(close, {60, 40, -400}, 1.0f), record(close, {-70, -40, -100}, 0.3f)},
-         1},
+         0},
         // Close to the eye, where the outline's facets stand pixels inside the
         // sphere's: the eye 100 from the centre, 82 degrees off the view axis,
         // and the outline 10 degrees left of the axis.
@@ -201,7 +203,7 @@ TEST_F(PickPicture, EveryPixelPicksThePointItShows) {
     for (const scene_case_t& c : cases) {
         SCOPED_TRACE(c.name);
         const disagreement_t d = compare(c.view, coloured(c.records));
-        EXPECT_EQ(sorted_points.meshes.size(), c.meshes);
+        EXPECT_EQ(sorted_points.mesh_count(), c.meshes);
         EXPECT_GT(d.shown_pixels, 100) << "the scene shows its points";
         EXPECT_EQ(d.off_outline, 0) << d.first;
         // Rounding may move an outline by a pixel here and there, not all round.

@@ -24,7 +24,8 @@ orbit_camera_t initial_camera() {
 const glm::mat4 VIEW = initial_camera().view();
 const glm::mat4 INVERSE_VIEW = glm::inverse(VIEW);
 const glm::mat4 PROJECTION = projection_params_t(800, 600, PROJECTION_FOV_DEGREES).projection();
-const point_view_t POINT_VIEW = make_point_view(VIEW, PROJECTION, 600, RADIUS, LARGEST);
+const point_view_t POINT_VIEW =
+    make_point_view(VIEW, PROJECTION, glm::vec2(800, 600), RADIUS, LARGEST);
 
 // The world point at eye-space `eye` under the initial view.
 glm::vec3 world(glm::vec3 eye) {
@@ -57,9 +58,11 @@ const path_case_t PATH_CASES[] = {
     {"BetweenTheEyeAndTheNearPlane", {0, 0, -0.05f}, 0.001f, point_path_t::hidden},
     {"ThroughTheNearPlane", {0, 0, -10}, 1, point_path_t::mesh},
     // 253 pixels across need a radius of 2720 * 253 / 724.3 / 2 = 475 at 2720.
-    {"TooLargeForASprite", {0, 0, -2720}, 24, point_path_t::mesh},
+    {"TooLargeForASprite", {0, 0, -2720}, 24, point_path_t::quad},
     {"JustSmallEnoughForASprite", {0, 0, -2720}, 23, point_path_t::sprite},
-    {"CloseToTheEye", {0, 0, -100}, 1, point_path_t::mesh},
+    {"CloseToTheEye", {0, 0, -100}, 1, point_path_t::quad},
+    {"FillingTheViewJustPastTheNearPlane", {0, 0, -20.2f}, 1, point_path_t::quad},
+    {"TouchingTheNearPlane", {0, 0, -20.05f}, 1, point_path_t::mesh},
     {"FarOutsideOnTheLeft", {-2000, 0, -2720}, 1, point_path_t::hidden},
     {"CentreOutsideTheRightEdgeSphereInside",
      {right_edge(2720) + 15, 0, -2720},

@@ -59,7 +59,8 @@ class Shaders : public GlContext {
 };
 
 // The sprites read one record per vertex and the sprite set-up as
-// uniforms; the mesh reads its vertex at 0 and the record per instance.
+// uniforms, the quads likewise with the record's extent; the mesh reads its
+// vertex at 0 and the record per instance.
 TEST_F(Shaders, ShippedSourcesLinkWithTheirInputs) {
     struct shipped_t {
         const char* vertex;
@@ -72,6 +73,7 @@ TEST_F(Shaders, ShippedSourcesLinkWithTheirInputs) {
          "fragment.glsl",
          -1,
          {"camera_t", "projection_t", "sphere_radius", "window_size", "viewport_margin"}},
+        {"quad_vertex.glsl", "fragment.glsl", -1, {"camera_t", "sphere_radius", "window_size"}},
         {"mesh_vertex.glsl", "mesh_fragment.glsl", 0, {"camera_t", "projection_t"}},
     };
     for (const shipped_t& shipped : programs) {
@@ -83,6 +85,8 @@ TEST_F(Shaders, ShippedSourcesLinkWithTheirInputs) {
         EXPECT_EQ(glGetAttribLocation(program, "point_position"), 1);
         EXPECT_EQ(glGetAttribLocation(program, "point_scale"), 2);
         EXPECT_EQ(glGetAttribLocation(program, "point_color"), 3);
+        EXPECT_EQ(glGetAttribLocation(program, "point_extent"),
+                  shipped.mesh_position == 0 ? -1 : 4);
         for (const char* name : shipped.uniforms)
             EXPECT_NE(glGetUniformLocation(program, name), -1) << name;
     }

@@ -1,176 +1,13 @@
 // The sprite path against the mesh: the same points drawn both ways in a real
 // context, at the initial view, zoomed in close where points hand over to the
 // mesh, and at the window's edges.
-#include "body/body.h"
-#include "body/draw_points.h"
-#include "body/draw_sprites.h"
-#include "body/point_path.h"
-#include "camera/camera.h"
-#include "gl_context.h"
-#include "shader/shader.h"
-#include "shader/uniform.h"
-#include "skyvane/render/render_state.h"
+#include "picture_fixture.h"
 
-#include <glad/gl.h>
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstdlib>
 #include <glm/gtc/constants.hpp>
-#include <vector>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 namespace {
 
-constexpr int WIDTH = 800;
-constexpr int HEIGHT = 600;
-
-struct rgba_t {
-    int r, g, b;
-};
-
-struct picture_t {
-    std::vector<uint8_t> bytes; // RGBA rows from the bottom
-
-    rgba_t at(int x, int y) const {
-        const uint8_t* p = &bytes[(static_cast<size_t>(y) * WIDTH + x) * 4];
-        return rgba_t{p[0], p[1], p[2]};
-    }
-    bool lit(int x, int y) const {
-        const rgba_t p = at(x, y);
-        return p.r + p.g + p.b > 0;
-    }
-};
-
-int largest_step(rgba_t a, rgba_t b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
-// What two pictures of the same points share.
-struct comparison_t {
-    int lit_either; // pixels lit in one picture or both
-    int differing;  // pixels whose colours differ by more than a few steps
-    int lit_first;
-    int lit_second;
-};
-
-comparison_t compare(const picture_t& first, const picture_t& second) {
-    comparison_t c{};
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x) {
-            c.lit_first += first.lit(x, y);
-            c.lit_second += second.lit(x, y);
-            c.lit_either += first.lit(x, y) || second.lit(x, y);
-            c.differing += largest_step(first.at(x, y), second.at(x, y)) > 12;
-        }
-    return c;
-}
-
-// The view the camera starts with, or one moved in along its axis.
-struct view_t {
-    glm::mat4 view;
-    glm::mat4 projection;
-};
-
-view_t initial_view(float distance = INITIAL_CAMERA_DISTANCE) {
-    orbit_camera_t camera(initial_camera_offset(), distance);
-    camera.yaw = INITIAL_CAMERA_YAW;
-    camera.pitch = INITIAL_CAMERA_PITCH;
-    return view_t{camera.view(),
-                  projection_params_t(WIDTH, HEIGHT, PROJECTION_FOV_DEGREES).projection()};
-}
-
-// The world point at eye-space `eye`, and the window pixel of a world point
-// (origin at the bottom left, as GL reads it back).
-glm::vec3 at_eye(const view_t& v, glm::vec3 eye) {
-    return glm::vec3(glm::inverse(v.view) * glm::vec4(eye, 1.0f));
-}
-glm::ivec2 window_pixel(const view_t& v, glm::vec3 world) {
-    const glm::vec4 clip = v.projection * v.view * glm::vec4(world, 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::ivec2((ndc + 1.0f) / 2.0f * glm::vec2(WIDTH, HEIGHT));
-}
-
-class SpritePicture : public GlContext {
-  protected:
-    SpritePicture() : GlContext(WIDTH, HEIGHT) {}
-
-    void SetUp() override {
-        GlContext::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
-        ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
-        load_sprites(sprite_body);
-        ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
-        radius = point_body.radius;
-
-        // A framebuffer of the window's size with a depth buffer, as the
-        // window has.
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        GLuint targets[2];
-        glGenRenderbuffers(2, targets);
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WIDTH, HEIGHT);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  targets[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, WIDTH, HEIGHT);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, WIDTH, HEIGHT);
-        glClearColor(0, 0, 0, 0);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-
-    void TearDown() override {
-        // The bodies' context ends here.
-        point_body = body_t{};
-        sprite_body = sprite_body_t{};
-        GlContext::TearDown();
-    }
-
-    void set_view(GLuint program, const view_t& v) {
-        use_program(program);
-        set_uniform(program, "camera_t", v.view);
-        set_uniform(program, "projection_t", v.projection);
-    }
-
-    picture_t read_picture() {
-        picture_t picture;
-        picture.bytes.resize(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, picture.bytes.data());
-        return picture;
-    }
-
-    // The points as a frame draws them: each as a sprite or from the mesh.
-    picture_t draw_frame(const view_t& v, const std::vector<point_instance_t>& points) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_point_instances(points, frame_view_t{v.view, v.projection, glm::ivec2(WIDTH, HEIGHT),
-                                                  sprite_program, mesh_program});
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return read_picture();
-    }
-
-    // Every point from the mesh, as the window drew them before sprites.
-    picture_t draw_all_meshes(const view_t& v, const std::vector<point_instance_t>& points) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        set_view(mesh_program, v);
-        draw_mesh_instances(points);
-        return read_picture();
-    }
-
-    GLuint sprite_program = 0;
-    GLuint mesh_program = 0;
-    GLuint framebuffer = 0;
-    float radius = 0.0f;
-};
+class SpritePicture : public PictureContext {};
 
 glm::vec4 colour_of(int i) {
     const float hue = static_cast<float>(i % 7) / 7.0f;
@@ -219,7 +56,7 @@ TEST_F(SpritePicture, AtTheInitialViewMatchesTheMeshExceptAlongSilhouettes) {
     const view_t v = initial_view();
     const std::vector<point_instance_t> points = spread_points(v);
     const picture_t sprite_picture = draw_frame(v, points);
-    ASSERT_EQ(sorted_points.sprites.size(), points.size()) << "all fit in sprites";
+    ASSERT_EQ(sorted_points.sprites(), points.size()) << "all fit in sprites";
     const picture_t mesh_picture = draw_all_meshes(v, points);
 
     for (const point_instance_t& point : points) {
@@ -250,11 +87,12 @@ TEST_F(SpritePicture, AtTheInitialViewMatchesTheMeshExceptAlongSilhouettes) {
         << c.differing << " of " << c.lit_either << " lit pixels differ";
 }
 
-// The largest sprite sets where points hand over to the mesh: just short of
-// it a point is a sprite, just past it the mesh, and the two pictures of the
+// The largest sprite sets where points hand over to the quad: just short of
+// it a point is a sprite, just past it a quad, and the two pictures of the
 // same sphere differ by less than a pixel along the outline, so the switch
-// does not show. Off the axis, since the outline reaches furthest there.
-TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheMeshUnseen) {
+// does not show; the mesh's picture of it agrees as closely. Off the axis,
+// since the outline reaches furthest there.
+TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheQuadUnseen) {
     const view_t v = initial_view();
     const sprite_frame_t frame = sprite_frame(sprite_body, glm::ivec2(WIDTH, HEIGHT));
     const float ppu = v.projection[1][1] * HEIGHT / 2.0f;
@@ -270,9 +108,9 @@ TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheMeshUnseen) {
     };
 
     const picture_t sprite = draw_frame(v, point_at(last_sprite));
-    EXPECT_EQ(sorted_points.sprites.size(), 1u);
+    EXPECT_EQ(sorted_points.sprites(), 1u);
     const picture_t mesh = draw_frame(v, point_at(depth));
-    EXPECT_EQ(sorted_points.meshes.size(), 1u);
+    EXPECT_EQ(sorted_points.quads(), 1u);
     const comparison_t sprite_against_mesh =
         compare(sprite, draw_all_meshes(v, point_at(last_sprite)));
     const comparison_t across_the_switch = compare(sprite, mesh);
@@ -301,7 +139,7 @@ TEST_F(SpritePicture, AtTheWindowEdgesTheVisiblePartOfASpriteShows) {
                                           colour_of(static_cast<int>(points.size()))});
     }
     const picture_t sprite_picture = draw_frame(v, points);
-    ASSERT_EQ(sorted_points.sprites.size(), points.size());
+    ASSERT_EQ(sorted_points.sprites(), points.size());
     const picture_t mesh_picture = draw_all_meshes(v, points);
     const comparison_t c = compare(sprite_picture, mesh_picture);
     EXPECT_GT(c.lit_second, 6 * 100) << "the mesh shows a part of every sphere";
@@ -319,7 +157,7 @@ TEST_F(SpritePicture, IntersectingSpheresMeetAsTheMeshesDo) {
         {at_eye(v, {-200, 100, -2720}), 0.0f, glm::vec4(1, 0, 0, 1)},
     };
     const picture_t sprite_picture = draw_frame(v, points);
-    EXPECT_EQ(sorted_points.sprites.size(), 2u);
+    EXPECT_EQ(sorted_points.sprites(), 2u);
     const picture_t mesh_picture = draw_all_meshes(v, points);
 
     const auto count = [](const picture_t& p, bool red) {
@@ -354,6 +192,24 @@ TEST_F(SpritePicture, AFadingSpriteBlendsItsFrontSurfaceOverWhatIsBehind) {
     EXPECT_NEAR(both.r, 0.6f * back.r, 2.0f);
     EXPECT_NEAR(both.b, front.b, 2.0f) << "the fading sprite alone, over black";
     EXPECT_NEAR(front.b, 0.4f * 255.0f, 2.0f);
+}
+
+// Closer still, a sphere reaches the eye's near plane and takes the mesh: the
+// quad just before and the mesh just after both fill the window with the
+// sphere's inside-facing surface nearest the eye.
+TEST_F(SpritePicture, AtTheNearPlaneTheQuadHandsOverToTheMesh) {
+    const view_t v = initial_view();
+    const auto point_at = [&](float d) {
+        return std::vector<point_instance_t>{point_instance_t{at_eye(v, glm::vec3(0, 0, -d)), 1.0f,
+                                                              glm::vec4(0.9f, 0.5f, 0.2f, 1.0f)}};
+    };
+    const picture_t quad = draw_frame(v, point_at(radius + 0.2f));
+    EXPECT_EQ(sorted_points.quads(), 1u);
+    const picture_t mesh = draw_frame(v, point_at(radius + 0.05f));
+    EXPECT_EQ(sorted_points.mesh_count(), 1u);
+    const comparison_t c = compare(quad, mesh);
+    EXPECT_EQ(c.lit_first, WIDTH * HEIGHT);
+    EXPECT_EQ(c.lit_second, WIDTH * HEIGHT);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "body/draw_points.h"
 
 #include "body/draw_sprites.h"
+#include "body/occlusion.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "skyvane/render/render_state.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -13,26 +17,105 @@ void use_camera(GLuint program, const frame_view_t& frame) {
     set_uniform(program, "projection_t", frame.projection);
 }
 
+// Pixels of sprites or quads per part of a frame: a few tens of
+// milliseconds of shading on this renderer.
+constexpr float PART_PIXELS = 2.0e6f;
+
+bool abandoned(const frame_view_t& frame) {
+    return frame.abandon != nullptr && frame.abandon->load();
+}
+
+float pixels_covered(const draw_record_t& record, bool quad) {
+    const glm::vec4 e = record.extent;
+    return quad ? (e.z - e.x) * (e.w - e.y) : e.x * e.x;
+}
+
+// Draws records [first, first + count) in parts of about PART_PIXELS, each
+// finished before the next; false once the frame is abandoned.
+template <typename draw_t>
+bool draw_in_parts(const sorted_points_t& sorted, const frame_view_t& frame, size_t first,
+                   size_t count, bool quad, draw_t draw) {
+    size_t begin = first;
+    float pixels = 0.0f;
+    for (size_t i = first; i < first + count; ++i) {
+        pixels += pixels_covered(sorted.records[i], quad);
+        if (pixels < PART_PIXELS && i + 1 < first + count)
+            continue;
+        draw(begin, i + 1 - begin);
+        begin = i + 1;
+        if (pixels >= PART_PIXELS) {
+            glFinish();
+            if (abandoned(frame))
+                return false;
+        }
+        pixels = 0.0f;
+    }
+    return true;
+}
+
+void draw_meshes(const sorted_points_t& sorted, const frame_view_t& frame, draw_group_t group) {
+    const size_t count = sorted.count[group];
+    if (count == 0)
+        return;
+    use_camera(frame.mesh_program, frame);
+    const size_t first = group_start(sorted, group);
+    mesh_records.assign(sorted.meshes.begin() + static_cast<ptrdiff_t>(first),
+                        sorted.meshes.begin() + static_cast<ptrdiff_t>(first + count));
+    draw_mesh_instances(mesh_records);
+}
+
 } // namespace
 
+point_view_t point_view_of(const frame_view_t& frame) {
+    const sprite_frame_t sprites = sprite_frame(sprite_body, frame.window);
+    return make_point_view(frame.view, frame.projection, glm::vec2(frame.window), point_body.radius,
+                           sprites.largest);
+}
+
 void draw_point_instances(const std::vector<point_instance_t>& points, const frame_view_t& frame) {
-    sorted_points.sprites.clear();
+    sorted_points.records.clear();
     sorted_points.meshes.clear();
+    std::fill(std::begin(sorted_points.count), std::end(sorted_points.count), 0);
     if (points.empty() || point_body.vao == 0 || sprite_body.vao == 0)
         return;
+    const point_view_t view = point_view_of(frame);
+    place_points(view, points, placed_points, draw_pool);
+    cull_hidden_points(view, placed_points, occlusion, draw_pool, frame.abandon);
+    if (abandoned(frame))
+        return;
+    group_points(points, placed_points, sorted_points, draw_pool);
+    draw_sorted_points(sorted_points, frame);
+}
+
+void draw_sorted_points(const sorted_points_t& sorted, const frame_view_t& frame) {
+    if (point_body.vao == 0 || sprite_body.vao == 0)
+        return;
+    upload_records(sprite_body, sorted.records);
     const sprite_frame_t sprites = sprite_frame(sprite_body, frame.window);
-    const point_view_t view =
-        make_point_view(frame.view, frame.projection, static_cast<float>(frame.window.y),
-                        point_body.radius, sprites.largest);
-    sort_points(view, points, sorted_points);
-    if (!sorted_points.sprites.empty()) {
-        use_camera(frame.sprite_program, frame);
-        draw_sprites(sprite_body, frame.sprite_program, sprites, point_body.radius,
-                     sorted_points.sprites);
-    }
-    if (!sorted_points.meshes.empty()) {
-        use_camera(frame.mesh_program, frame);
-        draw_mesh_instances(sorted_points.meshes);
+    for (const bool opaque : {true, false}) {
+        const draw_group_t sprite_group = opaque ? OPAQUE_SPRITES : CLEAR_SPRITES;
+        const draw_group_t quad_group = opaque ? OPAQUE_QUADS : CLEAR_QUADS;
+        if (sorted.count[sprite_group] != 0) {
+            use_camera(frame.sprite_program, frame);
+            const auto draw = [&](size_t first, size_t count) {
+                draw_sprites(sprite_body, frame.sprite_program, sprites, point_body.radius, first,
+                             count);
+            };
+            if (!draw_in_parts(sorted, frame, group_start(sorted, sprite_group),
+                               sorted.count[sprite_group], false, draw))
+                return;
+        }
+        if (sorted.count[quad_group] != 0) {
+            use_camera(frame.quad_program, frame);
+            const auto draw = [&](size_t first, size_t count) {
+                draw_quads(sprite_body, frame.quad_program, frame.window, point_body.radius, first,
+                           count);
+            };
+            if (!draw_in_parts(sorted, frame, group_start(sorted, quad_group),
+                               sorted.count[quad_group], true, draw))
+                return;
+        }
+        draw_meshes(sorted, frame, opaque ? OPAQUE_MESHES : CLEAR_MESHES);
     }
 }
 

@@ -8,10 +8,21 @@
 
 namespace {
 
-void point_attribute(GLuint index, GLint size, size_t offset) {
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(point_instance_t),
+void record_attribute(GLuint index, GLint size, size_t offset, GLuint divisor) {
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(draw_record_t),
                           reinterpret_cast<void*>(offset));
     glEnableVertexAttribArray(index);
+    glVertexAttribDivisor(index, divisor);
+}
+
+void record_attributes(GLuint divisor) {
+    record_attribute(1, 3, offsetof(draw_record_t, point) + offsetof(point_instance_t, position),
+                     divisor);
+    record_attribute(2, 1, offsetof(draw_record_t, point) + offsetof(point_instance_t, scale),
+                     divisor);
+    record_attribute(3, 4, offsetof(draw_record_t, point) + offsetof(point_instance_t, color),
+                     divisor);
+    record_attribute(4, 4, offsetof(draw_record_t, extent), divisor);
 }
 
 } // namespace
@@ -23,14 +34,15 @@ void load_sprites(sprite_body_t& body) {
     loaded.largest = std::max(sizes[1] - SPRITE_SIZE_MARGIN, 0.0f);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, &loaded.most_viewport[0]);
     glGenVertexArrays(1, &loaded.vao);
+    glGenVertexArrays(1, &loaded.quad_vao);
     glGenBuffers(1, &loaded.buffer);
-    glBindVertexArray(loaded.vao);
     glBindBuffer(GL_ARRAY_BUFFER, loaded.buffer);
-    point_attribute(1, 3, offsetof(point_instance_t, position));
-    point_attribute(2, 1, offsetof(point_instance_t, scale));
-    point_attribute(3, 4, offsetof(point_instance_t, color));
+    glBindVertexArray(loaded.vao);
+    record_attributes(0);
+    glBindVertexArray(loaded.quad_vao);
+    record_attributes(1);
     glBindVertexArray(0);
-    // The shader sizes every sprite.
+    // The sprites' size comes from their records.
     glEnable(GL_PROGRAM_POINT_SIZE);
     body = loaded;
 }
@@ -42,23 +54,39 @@ sprite_frame_t sprite_frame(const sprite_body_t& body, glm::ivec2 window) {
     return sprite_frame_t{window, margin, std::min(body.largest, 2.0f * margin)};
 }
 
+void upload_records(const sprite_body_t& body, const std::vector<draw_record_t>& records) {
+    if (records.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, body.buffer);
+    // A fresh store every frame, so the upload never waits for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records.size() * sizeof(draw_record_t)),
+                 records.data(), GL_STREAM_DRAW);
+}
+
 void draw_sprites(const sprite_body_t& body, GLuint program, const sprite_frame_t& frame,
-                  float sphere_radius, const std::vector<point_instance_t>& points) {
-    if (points.empty())
+                  float sphere_radius, size_t first, size_t count) {
+    if (count == 0)
         return;
     set_uniform(program, "sphere_radius", sphere_radius);
     set_uniform(program, "window_size", glm::vec2(frame.window));
     set_uniform(program, "viewport_margin", static_cast<float>(frame.margin));
-    glBindBuffer(GL_ARRAY_BUFFER, body.buffer);
-    // A fresh store every frame, so the upload never waits for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, points.size() * sizeof(point_instance_t), points.data(),
-                 GL_STREAM_DRAW);
     glViewport(-frame.margin, -frame.margin, frame.window.x + 2 * frame.margin,
                frame.window.y + 2 * frame.margin);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, frame.window.x, frame.window.y);
     glBindVertexArray(body.vao);
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size()));
+    glDrawArrays(GL_POINTS, static_cast<GLint>(first), static_cast<GLsizei>(count));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, frame.window.x, frame.window.y);
+}
+
+void draw_quads(const sprite_body_t& body, GLuint program, glm::ivec2 window, float sphere_radius,
+                size_t first, size_t count) {
+    if (count == 0)
+        return;
+    set_uniform(program, "sphere_radius", sphere_radius);
+    set_uniform(program, "window_size", glm::vec2(window));
+    glBindVertexArray(body.quad_vao);
+    glDrawArraysInstancedBaseInstance(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count),
+                                      static_cast<GLuint>(first));
 }

@@ -1,29 +1,34 @@
-// Which way a point is drawn in a frame: as a sphere sprite, from the mesh
-// when its sphere is too large on screen for a sprite (or reaches the eye's
-// near plane), or not at all when the sphere lies outside the view.
+// Which way a point is drawn in a frame: as a sphere sprite, as a ray-cast
+// quad when its sphere is too large on screen for a sprite, from the mesh
+// when the sphere reaches the eye's near plane, or not at all when it lies
+// outside the view; and the frame's records grouped by that choice.
 #pragma once
 
 #include "body/point_instance.h"
+#include "body/work_pool.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
-enum class point_path_t { hidden, sprite, mesh };
+enum class point_path_t : uint8_t { hidden, sprite, quad, mesh };
 
 // What the choice needs of a frame, worked out once per frame.
 struct point_view_t {
     glm::mat4 view;
     // The outward normals of the four side planes of the view, in eye space.
     glm::vec3 side_normals[4];
-    float near_plane;      // distance of the near plane from the eye
-    float pixels_per_unit; // window pixels per unit of x/-z (and y/-z)
-    float sphere_radius;   // of the mesh at scale 1
-    float largest_sprite;  // pixels across
+    float near_plane;       // distance of the near plane from the eye
+    float pixels_per_unit;  // window pixels per unit of y/-z
+    glm::vec2 plane_pixels; // window pixels per unit of x/-z and of y/-z
+    glm::vec2 window;       // pixels
+    float sphere_radius;    // of the mesh at scale 1
+    float largest_sprite;   // pixels across
 };
 
-// `projection` is a symmetric perspective; `window_height` in pixels.
-point_view_t make_point_view(const glm::mat4& view, const glm::mat4& projection,
-                             float window_height, float sphere_radius, float largest_sprite);
+// `projection` is a symmetric perspective; `window` in pixels.
+point_view_t make_point_view(const glm::mat4& view, const glm::mat4& projection, glm::vec2 window,
+                             float sphere_radius, float largest_sprite);
 
 // Pixels across the square sprite that covers the outline of a sphere of
 // `radius` centred at `eye` (eye space), wholly in front of the near plane.
@@ -32,16 +37,68 @@ point_view_t make_point_view(const glm::mat4& view, const glm::mat4& projection,
 // axis, so the size is twice the larger half-extent, plus a pixel of slack.
 float sprite_pixels(glm::vec3 eye, float radius, float pixels_per_unit);
 
-// The sphere is the mesh's radius times |scale| at `position`; a point of
-// scale 0, or one whose position or scale is not finite, is hidden.
-point_path_t choose_point_path(const point_view_t& view, glm::vec3 position, float scale);
-
-// A frame's points by the way they are drawn, each in the order given.
-struct sorted_points_t {
-    std::vector<point_instance_t> sprites;
-    std::vector<point_instance_t> meshes;
+// Where a point falls in the window, as the culling and the grouping need it.
+struct placed_point_t {
+    glm::vec2 plane; // the centre's x/-z and y/-z
+    float distance;  // from the eye to the centre
+    float radius;    // of its sphere
+    float pixels;    // across its sprite, or the square its quad is cut from
+    point_path_t path;
+    bool opaque;      // alpha exactly 1: it hides what lies behind it
+    glm::vec4 extent; // a quad's window rectangle in pixels: left, bottom, right, top
 };
 
-// Refills `sorted` from the records; their storage is kept from call to call.
-void sort_points(const point_view_t& view, const std::vector<point_instance_t>& points,
-                 sorted_points_t& sorted);
+// The sphere is the mesh's radius times |scale| at the point's position; a
+// point of scale 0, or one whose position or scale is not finite, is hidden.
+placed_point_t place_point(const point_view_t& view, const point_instance_t& point);
+point_path_t choose_point_path(const point_view_t& view, glm::vec3 position, float scale);
+
+// Refills `placed` with one entry per record, in their order.
+void place_points(const point_view_t& view, const std::vector<point_instance_t>& points,
+                  std::vector<placed_point_t>& placed, work_pool_t& pool);
+
+// One record the draw uploads: the point, and how it covers the window.
+struct draw_record_t {
+    point_instance_t point;
+    // A sprite's pixels across in x; a quad's window rectangle in pixels.
+    glm::vec4 extent;
+};
+static_assert(sizeof(draw_record_t) == 48, "one drawn record is 48 bytes");
+
+// The groups in the order they are drawn: every opaque point before any
+// translucent one, so a translucent point blends over every opaque point
+// behind it whatever their order in the table, and leaving out a point
+// hidden behind opaque ones changes no pixel.
+enum draw_group_t : int {
+    OPAQUE_SPRITES,
+    OPAQUE_QUADS,
+    OPAQUE_MESHES,
+    CLEAR_SPRITES,
+    CLEAR_QUADS,
+    CLEAR_MESHES,
+    DRAW_GROUPS
+};
+
+// A frame's drawn points, each group in record order. Sprites and quads
+// are uploaded together as `records`; the meshes have their own records.
+struct sorted_points_t {
+    std::vector<draw_record_t> records; // opaque sprites, opaque quads, clear sprites, clear quads
+    std::vector<point_instance_t> meshes; // opaque meshes, then clear ones
+    size_t count[DRAW_GROUPS];
+    std::vector<size_t> chunk_counts; // per chunk of records and group, for the parallel fill
+
+    size_t sprites() const { return count[OPAQUE_SPRITES] + count[CLEAR_SPRITES]; }
+    size_t quads() const { return count[OPAQUE_QUADS] + count[CLEAR_QUADS]; }
+    size_t mesh_count() const { return count[OPAQUE_MESHES] + count[CLEAR_MESHES]; }
+    size_t drawn() const { return sprites() + quads() + mesh_count(); }
+};
+
+// Where group g starts: in `records` for sprites and quads, in `meshes` for
+// meshes.
+size_t group_start(const sorted_points_t& sorted, draw_group_t group);
+
+// Refills `sorted` with every record whose path is not hidden; the storage
+// is kept from call to call.
+void group_points(const std::vector<point_instance_t>& points,
+                  const std::vector<placed_point_t>& placed, sorted_points_t& sorted,
+                  work_pool_t& pool);

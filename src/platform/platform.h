@@ -60,6 +60,9 @@ void thread_release(thread_t* thread);
 // thread has anything to stop at its end, and the answer is false.
 bool thread_end_ends_process();
 
+// The cores this process may run on (its affinity), at least 1.
+int usable_cores();
+
 // Ticks per second of the counter; false on failure.
 bool counter_frequency_read(int64_t& ticks_per_second);
 // Current tick count; false on failure.

@@ -100,6 +100,13 @@ void thread_release(thread_t* thread) {
         delete thread;
 }
 
+int usable_cores() {
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof usable, &usable) != 0)
+        return 1;
+    return CPU_COUNT(&usable) > 0 ? CPU_COUNT(&usable) : 1;
+}
+
 bool thread_end_ends_process() {
     return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
 }

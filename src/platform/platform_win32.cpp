@@ -75,6 +75,17 @@ void thread_release(thread_t* thread) {
     delete thread;
 }
 
+int usable_cores() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    int count = 0;
+    for (; process != 0; process &= process - 1)
+        ++count;
+    return count;
+}
+
 bool thread_end_ends_process() {
     return false;
 }

@@ -25,7 +25,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
 foreach(file include/skyvane.h lib/libskyvane.so lib/pkgconfig/skyvane.pc
         lib/cmake/skyvane/skyvaneConfig.cmake share/skyvane/vertex.glsl
-        share/skyvane/fragment.glsl share/skyvane/mesh_vertex.glsl
+        share/skyvane/fragment.glsl share/skyvane/quad_vertex.glsl share/skyvane/mesh_vertex.glsl
         share/skyvane/mesh_fragment.glsl share/skyvane/Icosphere.obj
         share/skyvane/python/skyvane.py share/skyvane/python/setup.py
         share/skyvane/python/pyproject.toml)

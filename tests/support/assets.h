@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-constexpr const char* SHADER_FILES[] = {"vertex.glsl", "fragment.glsl", "mesh_vertex.glsl",
-                                        "mesh_fragment.glsl"};
+constexpr const char* SHADER_FILES[] = {"vertex.glsl", "fragment.glsl", "quad_vertex.glsl",
+                                        "mesh_vertex.glsl", "mesh_fragment.glsl"};
 
 // Copies the shaders, and the mesh too when asked, into the folder.
 inline void copy_assets(const std::filesystem::path& into, bool with_mesh) {

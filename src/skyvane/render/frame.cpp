@@ -15,6 +15,7 @@
 #include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
+#include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
 #include <cstdio>
@@ -114,9 +115,13 @@ void render_frame() {
         if (frame_all_requested)
             frame_walked_points();
     }
-    const frame_view_t view{camera.view(), projection_params.projection(),
+    const frame_view_t view{camera.view(),
+                            projection_params.projection(),
                             glm::ivec2(projection_params.width, projection_params.height),
-                            shader_program, mesh_program};
+                            shader_program,
+                            quad_program,
+                            mesh_program,
+                            &stop_requested};
     draw_point_instances(frame_points, view);
     draw_guides(guide_body, guide_flags, camera, view.view, view.projection);
     pick_and_overlay(view);

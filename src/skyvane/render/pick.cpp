@@ -53,9 +53,23 @@ float cross_mesh(const pick_scene_t& scene, glm::vec3 eye_to_world_origin,
 // A record the eye ray meets, and how far along the ray its surface is.
 struct hit_t {
     int32_t record;
-    bool mesh; // drawn from the mesh, after every sprite
+    int group; // the draw's group, which orders the draws
     float along;
 };
+
+// The group the draw puts a record of this path in: every opaque point
+// before any translucent one, sprites, quads and meshes in that order.
+int draw_group(point_path_t path, const point_instance_t& record) {
+    const int clear = record.color.a == 1.0f ? 0 : CLEAR_SPRITES;
+    switch (path) {
+    case point_path_t::quad:
+        return clear + OPAQUE_QUADS;
+    case point_path_t::mesh:
+        return clear + OPAQUE_MESHES;
+    default:
+        return clear + OPAQUE_SPRITES;
+    }
+}
 
 // The value the depth buffer keeps for a surface at eye-space depth z: the
 // projection's depth, as the shaders and the rasterizer form it, in the
@@ -72,9 +86,8 @@ pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
                          float sphere_radius, const mesh_t& mesh) {
     const sprite_frame_t frame = sprite_frame(sprites, view.window);
     return pick_scene_t{view.view, view.projection, view.window,
-                        make_point_view(view.view, view.projection,
-                                        static_cast<float>(view.window.y), sphere_radius,
-                                        frame.largest),
+                        make_point_view(view.view, view.projection, glm::vec2(view.window),
+                                        sphere_radius, frame.largest),
                         mesh};
 }
 
@@ -110,29 +123,34 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
         const float depth_squared = radius * radius - glm::dot(off_ray, off_ray);
         if (!(depth_squared > 0.0f))
             continue;
-        switch (choose_point_path(scene.paths, record.position, record.scale)) {
+        const point_path_t path = choose_point_path(scene.paths, record.position, record.scale);
+        const int group = draw_group(path, record);
+        switch (path) {
         case point_path_t::sprite:
-            hits.push_back(hit_t{static_cast<int32_t>(i), false, along - std::sqrt(depth_squared)});
+        case point_path_t::quad:
+            // Both cast the sphere in the same fragment shader.
+            hits.push_back(hit_t{static_cast<int32_t>(i), group, along - std::sqrt(depth_squared)});
             break;
         case point_path_t::mesh: {
             const float t = cross_mesh(scene, eye_in_world, turn_to_world, ray, record);
             if (t < std::numeric_limits<float>::infinity())
-                hits.push_back(hit_t{static_cast<int32_t>(i), true, t});
+                hits.push_back(hit_t{static_cast<int32_t>(i), group, t});
             break;
         }
         case point_path_t::hidden:
             break;
         }
     }
-    // The draw again at this pixel: the sprites, then the meshes, each in
-    // record order, through the depth test against the cleared depth of 1.
-    // A record of alpha 0 takes the depth and leaves the colour of what was
-    // drawn before it.
+    // The draw again at this pixel: group after group, each in record order,
+    // through the depth test against the cleared depth of 1. A record of
+    // alpha 0 takes the depth and leaves the colour of what was drawn before
+    // it. The points the draw left out as hidden lie behind what hides them,
+    // so the depth test leaves them out here too.
     uint32_t nearest = DEPTH_STEPS;
     int32_t shown = -1;
-    for (const bool meshes : {false, true})
+    for (int group = 0; group < DRAW_GROUPS; ++group)
         for (const hit_t& hit : hits) {
-            if (hit.mesh != meshes)
+            if (hit.group != group)
                 continue;
             const uint32_t depth = window_depth(scene.projection, hit.along * ray.z);
             if (depth >= nearest)

@@ -18,7 +18,7 @@ struct pick_scene_t {
     glm::mat4 view;
     glm::mat4 projection;
     glm::ivec2 window;  // pixels
-    point_view_t paths; // the draw's choice between sprite, mesh and hidden
+    point_view_t paths; // the draw's choice of sprite, quad, mesh or hidden
     mesh_t mesh;        // the triangles a mesh-drawn point shows
 };
 

@@ -2,9 +2,14 @@
 
 GLFWwindow* window = nullptr;
 GLuint shader_program = 0;
+GLuint quad_program = 0;
 GLuint mesh_program = 0;
 mesh_load_t mesh_load;
 sorted_points_t sorted_points;
+std::vector<placed_point_t> placed_points;
+occlusion_t occlusion;
+std::vector<point_instance_t> mesh_records;
+work_pool_t draw_pool;
 body_t point_body;
 sprite_body_t sprite_body;
 guide_body_t guide_body;

@@ -6,7 +6,9 @@
 #include "body/body.h"
 #include "body/draw_sprites.h"
 #include "body/guides.h"
+#include "body/occlusion.h"
 #include "body/point_path.h"
+#include "body/work_pool.h"
 #include "camera/camera.h"
 
 #include <glad/gl.h>
@@ -14,11 +16,13 @@
 
 struct GLFWwindow;
 
-// The one window and its two programs: shader_program, from vertex.glsl and
-// fragment.glsl, draws the points as sphere sprites, and mesh_program those
-// too large on screen for a sprite.
+// The one window and its three programs: shader_program, from vertex.glsl
+// and fragment.glsl, draws the points as sphere sprites, quad_program those
+// too large on screen for a sprite, and mesh_program those that reach the
+// eye's near plane.
 extern GLFWwindow* window;
 extern GLuint shader_program;
+extern GLuint quad_program;
 extern GLuint mesh_program;
 
 // The frame's load of the mesh in this run. After a failed load the mesh is
@@ -32,8 +36,15 @@ struct mesh_load_t {
 };
 extern mesh_load_t mesh_load;
 
-// The last draw's points by the way they were drawn.
+// The last draw's points by the way they were drawn, and the draw's storage
+// kept from frame to frame: where each record fell in the view, the
+// culling's tiles, the meshes' records, and the threads that share the work.
+// The render thread stops draw_pool at its end.
 extern sorted_points_t sorted_points;
+extern std::vector<placed_point_t> placed_points;
+extern occlusion_t occlusion;
+extern std::vector<point_instance_t> mesh_records;
+extern work_pool_t draw_pool;
 
 // The bodies of the current context; all zero until loaded.
 extern body_t point_body;

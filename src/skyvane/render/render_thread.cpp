@@ -206,16 +206,19 @@ uint32_t render_thread_main(void* argument) {
     enable_debug_output();
     std::string vertex_path;
     std::string fragment_path;
+    std::string quad_vertex_path;
     std::string mesh_vertex_path;
     std::string mesh_fragment_path;
     for (auto [name, path] : {std::pair{VERTEX_SHADER_FILE, &vertex_path},
                               std::pair{FRAGMENT_SHADER_FILE, &fragment_path},
+                              std::pair{QUAD_VERTEX_PATH, &quad_vertex_path},
                               std::pair{MESH_VERTEX_PATH, &mesh_vertex_path},
                               std::pair{MESH_FRAGMENT_PATH, &mesh_fragment_path}})
         if (!find_asset(name, *path))
             return fail_setup(
                 (missing_asset_message(name) + "\nFailed to compile shaders\n").c_str());
     if (!link_program(shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
+        !link_program(quad_program, quad_vertex_path.c_str(), fragment_path.c_str()) ||
         !link_program(mesh_program, mesh_vertex_path.c_str(), mesh_fragment_path.c_str()))
         return fail_setup("Failed to compile shaders\n");
     set_fixed_state();
@@ -230,6 +233,7 @@ uint32_t render_thread_main(void* argument) {
     while (!render_target_closing() && !stop_requested && window_system_failure() == nullptr)
         render_frame();
     set_view_open(false);
+    stop_work_pool(draw_pool);
     // A window the user closed or the window system failed ends the run
     // before any stop.
     if (window_system_failure() != nullptr)

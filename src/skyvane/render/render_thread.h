@@ -5,6 +5,8 @@
 
 constexpr const char* MESH_VERTEX_PATH = "mesh_vertex.glsl";
 constexpr const char* MESH_FRAGMENT_PATH = "mesh_fragment.glsl";
+// The large points' vertex stage; they share the sprites' fragment stage.
+constexpr const char* QUAD_VERTEX_PATH = "quad_vertex.glsl";
 
 constexpr const char* WINDOW_TITLE = "Skyvane";
 constexpr const char* VERTEX_SHADER_FILE = "vertex.glsl";

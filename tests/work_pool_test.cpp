@@ -1,0 +1,42 @@
+// The draw's worker threads: every task of a run is done exactly once before
+// the run returns, run after run, and after the workers were stopped.
+#include "body/work_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+// Runs `count` tasks that each count themselves, and expects every one once.
+void expect_each_once(work_pool_t& pool, size_t count, size_t most_threads) {
+    std::vector<std::atomic<int>> done(count);
+    run_tasks(
+        pool, count, [&](size_t i) { done[i].fetch_add(1); }, most_threads);
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(done[i].load(), 1) << "task " << i << " of " << count;
+}
+
+TEST(WorkPool, RunsEveryTaskOnceBeforeReturning) {
+    for (const size_t most_threads : {1u, 2u, 16u}) {
+        work_pool_t pool;
+        for (const size_t count : {0u, 1u, 3u, 64u, 5000u})
+            for (int round = 0; round < 20; ++round)
+                expect_each_once(pool, count, most_threads);
+        EXPECT_LE(pool_threads(pool), most_threads);
+    }
+}
+
+// Workers started again after a stop take part in the next run, not in the
+// rounds before it.
+TEST(WorkPool, StartsAgainAfterAStop) {
+    work_pool_t pool;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        expect_each_once(pool, 200, 4);
+        stop_work_pool(pool);
+        EXPECT_EQ(pool_threads(pool), 1u);
+    }
+}
+
+} // namespace
