@@ -1,4 +1,4 @@
-# cmake --install: the library, its header, the five files it reads at run
+# cmake --install: the library, its header, the six files it reads at run
 # time, the Python binding, a CMake package (find_package(skyvane),
 # skyvane::skyvane) and a pkg-config file.
 include(GNUInstallDirs)

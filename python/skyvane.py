@@ -16,7 +16,7 @@
 
     skyvane.set_capacity(2_000_000)              # more slots, from the next start
 
-The library finds its five files by itself (the current directory, then the
+The library finds its six files by itself (the current directory, then the
 library's own folder, then the installed share/skyvane); the current directory
 is left alone. The array calls take numpy arrays, or any buffer of float32 or
 uint64 values, without copying them when their type and layout already fit;

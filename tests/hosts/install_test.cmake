@@ -8,7 +8,7 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/pip_install.cmake)
 
-# A host run from elsewhere finds all five files in the installed tree: its
+# A host run from elsewhere finds all six files in the installed tree: its
 # render thread prints no failure and the host ends cleanly.
 function(run_hello program)
     run(${program} WORKING_DIRECTORY ${ELSEWHERE})
