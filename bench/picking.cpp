@@ -34,7 +34,7 @@ void pick_alone(const config_t& config, table_t& table, int32_t live) {
     std::vector<point_instance_t> records;
     for (int32_t i = 0; i < live; ++i)
         records.push_back(point_instance_t{scene_position(i), 1.0f, glm::vec4(1.0f)});
-    const sprite_body_t sprites{0, 0, LARGEST_SPRITE, glm::ivec2(16384)};
+    const sprite_body_t sprites{0, 0, 0, LARGEST_SPRITE, glm::ivec2(16384)};
     const frame_view_t view{
         initial_camera().view(),
         projection_params_t(WINDOW_WIDTH, WINDOW_HEIGHT, PROJECTION_FOV_DEGREES).projection(),
