@@ -1,7 +1,7 @@
-// The few operating-system services the library needs: a lock with a
-// non-blocking acquire and one that goes ahead of the others, a thread with
-// a bounded wait for its end, a monotonic high-resolution counter, and the
-// file the library was loaded from.
+// The few operating-system services the library needs: a plain mutex and a
+// lock over it with a non-blocking acquire and one that goes ahead of the
+// others, a thread with a bounded wait for its end, a monotonic
+// high-resolution counter, and the file the library was loaded from.
 #pragma once
 
 #include <atomic>
@@ -14,12 +14,27 @@
 #include <pthread.h>
 #endif
 
-struct lock_t {
+// The system's plain mutex, which the lock below is built on.
 #if defined(_WIN32)
-    CRITICAL_SECTION section;
+using system_mutex_t = CRITICAL_SECTION;
 #else
-    pthread_mutex_t mutex;
+using system_mutex_t = pthread_mutex_t;
 #endif
+
+void system_mutex_init(system_mutex_t& mutex);
+void system_mutex_delete(system_mutex_t& mutex);
+void system_mutex_lock(system_mutex_t& mutex);
+// Takes the mutex only if it is free at once; true when it was taken.
+bool system_mutex_try_lock(system_mutex_t& mutex);
+void system_mutex_unlock(system_mutex_t& mutex);
+// Offers the rest of this thread's time slice to another thread.
+void thread_yield();
+
+// A mutex with two ways of passing it on (lock.cpp, the same on every
+// system): one that goes ahead of the others, and a release that lets a
+// waiter in.
+struct lock_t {
+    system_mutex_t mutex;
     // Threads in lock_acquire_first that do not hold the lock yet.
     std::atomic<int32_t> first_waiting;
     // Threads in lock_acquire that found the lock taken and wait for it, and
