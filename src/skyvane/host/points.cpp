@@ -1,21 +1,17 @@
 #include "skyvane/host/points.h"
 
+#include "camera/finite.h"
 #include "skyvane.h"
 #include "skyvane/host/capacity.h"
 #include "skyvane/shared/clock.h"
 
 #include <algorithm>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
 namespace {
-
-bool all_finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The generator of the C standard's example rand: 15-bit results, one state
 // per thread, never seeded, so a run's colours repeat from process to process.
