@@ -7,9 +7,6 @@ void lock_init(lock_t& lock) {
     lock.waiting.store(0);
     lock.waits_ended.store(0);
 }
-void lock_delete(lock_t& lock) {
-    system_mutex_delete(lock.mutex);
-}
 void lock_acquire(lock_t& lock) {
     while (lock.first_waiting.load(std::memory_order_acquire) != 0)
         thread_yield();
@@ -24,9 +21,6 @@ void lock_acquire_first(lock_t& lock) {
     lock.first_waiting.fetch_add(1, std::memory_order_acq_rel);
     system_mutex_lock(lock.mutex);
     lock.first_waiting.fetch_sub(1, std::memory_order_acq_rel);
-}
-bool lock_try_acquire(lock_t& lock) {
-    return system_mutex_try_lock(lock.mutex);
 }
 void lock_release(lock_t& lock) {
     system_mutex_unlock(lock.mutex);

@@ -15,9 +15,6 @@
 void system_mutex_init(system_mutex_t& mutex) {
     pthread_mutex_init(&mutex, nullptr);
 }
-void system_mutex_delete(system_mutex_t& mutex) {
-    pthread_mutex_destroy(&mutex);
-}
 void system_mutex_lock(system_mutex_t& mutex) {
     pthread_mutex_lock(&mutex);
 }

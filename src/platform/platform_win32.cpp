@@ -5,9 +5,6 @@
 void system_mutex_init(system_mutex_t& mutex) {
     InitializeCriticalSection(&mutex);
 }
-void system_mutex_delete(system_mutex_t& mutex) {
-    DeleteCriticalSection(&mutex);
-}
 void system_mutex_lock(system_mutex_t& mutex) {
     EnterCriticalSection(&mutex);
 }
@@ -29,7 +26,8 @@ struct thread_t {
 
 static DWORD WINAPI run_thread(LPVOID raw) {
     auto* thread = static_cast<thread_t*>(raw);
-    return thread->entry(thread->argument);
+    thread->entry(thread->argument);
+    return 0;
 }
 
 thread_t* thread_create(thread_entry_t entry, void* argument) {

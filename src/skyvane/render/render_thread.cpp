@@ -1,3 +1,5 @@
+// The render thread's life: the view opened, the GL set-up, the frame loop,
+// and the view closed.
 #include "skyvane/render/render_thread.h"
 
 #include "body/draw_sprites.h"
@@ -29,8 +31,6 @@
 
 namespace {
 
-constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
-
 // Terminating GLFW destroys the window with its context and closes the
 // watched connection, whose errors are the view's until then. After a lost
 // connection the GL driver and GLFW would go on with answers the connection
@@ -52,11 +52,10 @@ void close_window() {
 }
 
 // A failed set-up leaves nothing on screen.
-uint32_t fail_setup(const char* message) {
+void fail_setup(const char* message) {
     printf("%s", message);
     close_window();
     current_view_state = SKYVANE_VIEW_FAILED;
-    return SETUP_FAILED;
 }
 
 // The first window loads the GL driver. Kept loaded from then on, its
@@ -170,7 +169,7 @@ bool create_window() {
     return true;
 }
 
-uint32_t render_thread_main(void* argument) {
+void render_thread_main(void* argument) {
     const render_thread_arguments_t arguments = *static_cast<render_thread_arguments_t*>(argument);
     delete static_cast<render_thread_arguments_t*>(argument);
     reset_view(arguments.width, arguments.height);
@@ -189,14 +188,14 @@ uint32_t render_thread_main(void* argument) {
             printf("Failed to create GLFW window\n");
         printf("Failed to initialize glfw window\n");
         current_view_state = SKYVANE_VIEW_FAILED;
-        return SETUP_FAILED;
+        return;
     }
     keep_gl_driver_for_the_process(arguments.stop_this_thread_first_at_exit);
     // The process is ending and waits for this thread: the view will never be
     // seen, so the slow steps of the set-up are skipped.
     if (process_exiting) {
         close_window();
-        return 0;
+        return;
     }
     if (gladLoadGL(render_target_loader()) == 0)
         return fail_setup("Failed to initialize GLAD\n");
@@ -238,5 +237,4 @@ uint32_t render_thread_main(void* argument) {
         current_view_state = SKYVANE_VIEW_CLOSED;
 
     close_window();
-    return 0;
 }
