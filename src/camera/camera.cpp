@@ -1,3 +1,5 @@
+// The orbit camera's matrices and moves: orbit, pan, zoom, framing a box
+// and aiming from an eye at a target.
 #include "camera/camera.h"
 
 #include "camera/finite.h"

@@ -1,3 +1,5 @@
+// Compiling shader stages from files or text and linking them, printing the
+// stage and the compiler's log on failure.
 #include "shader/shader.h"
 
 #include "file/read_file.h"

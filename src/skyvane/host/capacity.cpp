@@ -1,3 +1,4 @@
+// set_capacity and capacity, and the table's size for the next start.
 #include "skyvane/host/capacity.h"
 
 #include "skyvane.h"

@@ -1,3 +1,5 @@
+// start, stop and view_state, and the exit handlers that stop the render
+// thread before the process tears down what it uses.
 #include "skyvane/host/lifecycle.h"
 
 #include "platform/window_system.h"

@@ -1,3 +1,5 @@
+// The point calls on the host's threads: slots handed out, moved, coloured,
+// faded and cleared in the table under point_lock.
 #include "skyvane/host/points.h"
 
 #include "camera/finite.h"

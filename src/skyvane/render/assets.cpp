@@ -1,3 +1,5 @@
+// Finding the files the render thread reads in the folders looked in, and
+// the line that names those folders when a file is in none.
 #include "skyvane/render/assets.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,5 @@
+// Reading a finished frame's pixels for the waiting host threads and for
+// the P key's picture.
 #include "skyvane/render/capture.h"
 
 #include "file/png_file.h"

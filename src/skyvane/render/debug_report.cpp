@@ -1,3 +1,4 @@
+// Prints every GL debug message as a block of labelled lines.
 #include "skyvane/render/debug_report.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// One frame of the render thread: the host's requests applied, the mesh
+// loaded when needed, the table walked, drawn, picked, captured, presented.
 #include "skyvane/render/frame.h"
 
 #include "body/body.h"

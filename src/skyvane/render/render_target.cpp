@@ -1,3 +1,5 @@
+// The render thread's target: the GLFW window, or an offscreen framebuffer
+// when there is no display.
 #include "skyvane/render/render_target.h"
 
 #include "platform/offscreen.h"

@@ -1,3 +1,5 @@
+// The lines that say why the window could not be opened, or why it is not
+// the size asked for.
 #include "skyvane/render/window_failure.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The library's clock in seconds, read on any thread.
 #include "skyvane/shared/clock.h"
 
 #include "platform/platform.h"
