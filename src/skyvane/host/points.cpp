@@ -6,10 +6,9 @@
 #include "skyvane.h"
 #include "skyvane/host/capacity.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/messages.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -42,7 +41,7 @@ bool enter_point_call() {
     refusal_reported = true;
     lock_release(point_lock);
     if (first_refusal)
-        printf("Not running! Point calls do nothing before start and after stop.\n");
+        print_message(message_t::not_running);
     return false;
 }
 
@@ -99,7 +98,7 @@ int64_t create_point_locked(glm::vec3 at, double now) {
 }
 
 void print_table_full() {
-    printf("Point table is full: all %" PRIu64 " slots hold live points.\n", point_capacity);
+    print_message(message_t::table_full, point_capacity);
 }
 
 void update_point_locked(point_t& point, glm::vec3 to, double now) {
