@@ -1,3 +1,4 @@
+// The platform layer: the lock's hand-overs, threads and the counter.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Uniforms set by name arrive in the program, of every type the setter takes.
 #include "shader/uniform.h"
 
 #include "gl_context.h"
