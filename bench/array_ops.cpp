@@ -1,3 +1,4 @@
+// The benchmark of the array point calls against a running view.
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"

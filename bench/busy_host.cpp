@@ -1,3 +1,4 @@
+// The benchmark of frames while host threads keep moving every point.
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"

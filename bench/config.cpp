@@ -1,3 +1,4 @@
+// The benchmarks' sizes for the full run and for the smoke run.
 #include "config.h"
 
 #include "skyvane/host/points.h"

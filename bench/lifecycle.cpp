@@ -1,3 +1,4 @@
+// The benchmark of a run's start, its first frames and its memory.
 #include "memory.h"
 #include "probe.h"
 #include "scene.h"

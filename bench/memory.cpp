@@ -1,3 +1,4 @@
+// Reading this process's resident memory.
 #include "memory.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// This process's resident memory, for the memory rows of the table.
 #pragma once
 
 // Resident set size of this process in bytes, from /proc/self/statm.

@@ -1,3 +1,4 @@
+// The benchmark of the single point calls' latency, from several threads.
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"

@@ -1,3 +1,4 @@
+// Summaries and histograms of timings.
 #include "stats.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The benchmarks' table of figures, printed by section.
 #include "table.h"
 
 #include "stats.h"

@@ -1,3 +1,4 @@
+// Reading the demo's command line.
 #include "demo_options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The demo's scene: the swarm and the comets, moved each tick.
 #include "demo_scene.h"
 
 #include "demo_options.h"

@@ -1,3 +1,4 @@
+// The fade over a point's lifetime and the glide to a new position.
 #include "skyvane/render/animate.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The orbit camera: reset, orbit, pan, zoom, framing and aiming, and the
+// projection.
 #include "body/guides.h"
 #include "camera/camera.h"
 #include "skyvane.h"

@@ -1,3 +1,4 @@
+// The block of lines printed for a GL debug message.
 #include "skyvane/render/debug_report.h"
 #include "support/output.h"
 

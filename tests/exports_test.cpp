@@ -1,12 +1,61 @@
+// The public functions are those declared SKYVANE_API in skyvane.h; the
+// library's exports, the Python binding and the README's C API each list
+// exactly those.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-TEST(Exports, TheLibraryExportsExactlyThePublicFunctions) {
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << path;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The name before the first '(' of a declaration.
+std::string function_name(const std::string& declaration) {
+    const size_t end = declaration.find('(');
+    size_t begin = end;
+    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(declaration[begin - 1])) ||
+                         declaration[begin - 1] == '_'))
+        --begin;
+    return end == std::string::npos ? std::string() : declaration.substr(begin, end - begin);
+}
+
+std::set<std::string> header_functions() {
+    std::set<std::string> names;
+    for (const std::string& line : lines_of(SKYVANE_SOURCE_DIR "/include/skyvane.h"))
+        if (starts_with(line, "SKYVANE_API "))
+            names.insert(function_name(line));
+    return names;
+}
+
+TEST(Exports, TheHeaderDeclaresTheRunAndEveryNameOnce) {
+    const std::set<std::string> names = header_functions();
+    EXPECT_EQ(names.count(""), 0u);
+    EXPECT_EQ(names.count("start"), 1u);
+    EXPECT_EQ(names.count("stop"), 1u);
+    size_t declarations = 0;
+    for (const std::string& line : lines_of(SKYVANE_SOURCE_DIR "/include/skyvane.h"))
+        declarations += starts_with(line, "SKYVANE_API ") ? 1 : 0;
+    EXPECT_EQ(declarations, names.size());
+}
+
+TEST(Exports, TheLibraryExportsExactlyTheHeadersFunctions) {
     const std::string command =
         std::string("nm -D --defined-only --format=posix ") + SKYVANE_LIBRARY_PATH;
     FILE* pipe = popen(command.c_str(), "r");
@@ -17,33 +66,55 @@ TEST(Exports, TheLibraryExportsExactlyThePublicFunctions) {
     while (fscanf(pipe, "%511s %c%*[^\n]", name, &type) == 2)
         exported.insert(std::string(name) + " " + type);
     ASSERT_EQ(pclose(pipe), 0);
-    const std::set<std::string> expected = {"clear_point T",
-                                            "create_point T",
-                                            "set_color T",
-                                            "set_lifetime T",
-                                            "set_scale T",
-                                            "start T",
-                                            "stop T",
-                                            "update_point T",
-                                            "create_points T",
-                                            "update_points T",
-                                            "set_colors T",
-                                            "set_scales T",
-                                            "set_lifetimes T",
-                                            "clear_points T",
-                                            "view_state T",
-                                            "save_screenshot T",
-                                            "read_frame T",
-                                            "view_size T",
-                                            "look_at T",
-                                            "fit_view T",
-                                            "set_guides T",
-                                            "hovered_point T",
-                                            "take_clicked_point T",
-                                            "frame_rate T",
-                                            "set_capacity T",
-                                            "capacity T"};
+    std::set<std::string> expected;
+    for (const std::string& function : header_functions())
+        expected.insert(function + " T");
     EXPECT_EQ(exported, expected);
+}
+
+// The keys of the binding's PROTOTYPES table, one `"name": (...)` a line.
+std::set<std::string> python_prototypes() {
+    std::set<std::string> names;
+    bool inside = false;
+    for (const std::string& line : lines_of(SKYVANE_SOURCE_DIR "/python/skyvane.py")) {
+        if (starts_with(line, "PROTOTYPES = {")) {
+            inside = true;
+        } else if (inside && starts_with(line, "}")) {
+            break;
+        } else if (inside) {
+            const size_t open = line.find('"');
+            const size_t close = line.find("\":", open + 1);
+            if (open != std::string::npos && close != std::string::npos)
+                names.insert(line.substr(open + 1, close - open - 1));
+        }
+    }
+    return names;
+}
+
+TEST(Exports, ThePythonBindingDeclaresExactlyTheHeadersFunctions) {
+    EXPECT_EQ(python_prototypes(), header_functions());
+}
+
+// The first cell of each table row of the README's C API section: a name in
+// backticks, or a declaration in backticks.
+std::set<std::string> readme_api_functions() {
+    std::set<std::string> names;
+    bool inside = false;
+    for (const std::string& line : lines_of(SKYVANE_SOURCE_DIR "/README.md")) {
+        if (starts_with(line, "## "))
+            inside = line == "## The C API";
+        else if (inside && starts_with(line, "| `")) {
+            const std::string cell = line.substr(3, line.find('`', 3) - 3);
+            names.insert(cell.find('(') == std::string::npos ? cell : function_name(cell));
+        }
+    }
+    return names;
+}
+
+TEST(Exports, TheReadmesCApiDescribesEveryFunction) {
+    const std::set<std::string> described = readme_api_functions();
+    for (const std::string& function : header_functions())
+        EXPECT_EQ(described.count(function), 1u) << function;
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+// save_screenshot and read_frame on a live view: the pixels the window
+// shows, and the frame after the call.
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/output.h"

@@ -1,3 +1,4 @@
+// The mouse and key handlers' effect on the camera and the projection.
 #include "camera/camera.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/render_state.h"

@@ -1,3 +1,4 @@
+// start, stop and view_state over runs, and point calls outside a run.
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/lifecycle.h"

@@ -1,3 +1,4 @@
+// A mesh file that appears during a run.
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/scratch_dir.h"

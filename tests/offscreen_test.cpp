@@ -1,3 +1,4 @@
+// Drawing with no display: the offscreen view's lines, frames and pictures.
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/output.h"

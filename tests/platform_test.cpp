@@ -1,3 +1,4 @@
+// The platform layer: the lock's hand-overs, threads and the counter.
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +11,25 @@
 
 namespace {
 
-TEST(Lock, TryAcquireFailsWhileAnotherThreadHoldsIt) {
+// Another thread's lock_acquire waits while the lock is held and gets it once
+// it is released.
+TEST(Lock, AcquireWaitsWhileAnotherThreadHoldsIt) {
     lock_t lock;
     lock_init(lock);
     lock_acquire(lock);
-    bool taken = true;
-    std::thread([&] { taken = lock_try_acquire(lock); }).join();
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        lock_acquire(lock);
+        taken = true;
+        lock_release(lock);
+    });
+    while (lock.waiting.load() == 0)
+        std::this_thread::yield();
     EXPECT_FALSE(taken);
     lock_release(lock);
-    std::thread([&] {
-        taken = lock_try_acquire(lock);
-        if (taken)
-            lock_release(lock);
-    }).join();
+    other.join();
     EXPECT_TRUE(taken);
-    lock_delete(lock);
+    EXPECT_EQ(lock.waiting.load(), 0);
 }
 
 // A waiter in lock_acquire_first gets the lock before a thread that starts
@@ -58,7 +63,6 @@ TEST(Lock, AcquireFirstGoesAheadOfLaterAcquires) {
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), 'F');
     EXPECT_EQ(lock.first_waiting.load(), 0);
-    lock_delete(lock);
 }
 
 // A thread that takes the lock over and over, a stretch of work at a time,
@@ -91,20 +95,23 @@ TEST(Lock, ReleaseToWaiterLetsEveryWaitingAcquireInBeforeTheNextStretch) {
         return s;
     }();
     EXPECT_EQ(std::string(order.begin(), order.end()), expected);
-    // Without a waiter the hand-over is a plain release.
+    // Without a waiter the hand-over is a plain release: another thread
+    // takes the lock after it.
     lock_acquire(lock);
     lock_release_to_waiter(lock);
-    EXPECT_TRUE(lock_try_acquire(lock));
-    lock_release(lock);
-    lock_delete(lock);
+    std::thread([&] {
+        lock_acquire(lock);
+        order.push_back('A');
+        lock_release(lock);
+    }).join();
+    EXPECT_EQ(order.back(), 'A');
 }
 
 std::atomic<bool> release_worker{false};
 
-uint32_t wait_for_release(void*) {
+void wait_for_release(void*) {
     while (!release_worker)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return 7;
 }
 
 TEST(Thread, WaitTimesOutOnALiveThreadAndSucceedsOnceItEnds) {
@@ -138,9 +145,8 @@ TEST(Thread, WaitOnNoThreadFails) {
     EXPECT_FALSE(thread_wait(nullptr, 0));
 }
 
-uint32_t store_argument(void* argument) {
+void store_argument(void* argument) {
     *static_cast<int*>(argument) = 42;
-    return 0;
 }
 
 TEST(Thread, PassesItsArgument) {

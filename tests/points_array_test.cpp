@@ -1,3 +1,4 @@
+// The array point calls against the single ones, across the lock's chunks.
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/shared/clock.h"

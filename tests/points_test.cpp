@@ -1,3 +1,4 @@
+// The point calls on the table: slots handed out, reused and refused.
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/animate.h"

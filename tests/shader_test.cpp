@@ -1,3 +1,5 @@
+// Compiling and linking shaders from files and text, and the lines a
+// failure prints.
 #include "file/read_file.h"
 #include "shader/shader.h"
 

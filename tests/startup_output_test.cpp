@@ -1,3 +1,5 @@
+// What a host sees on standard output at start, with the library's files
+// intact, broken or missing.
 #include "support/assets.h"
 #include "support/scratch_dir.h"
 

@@ -1,3 +1,4 @@
+// Uniforms set by name arrive in the program, of every type the setter takes.
 #include "shader/uniform.h"
 
 #include "gl_context.h"
@@ -20,30 +21,22 @@ const char* const VERTEX = "#version 430 core\n"
 // Every uniform feeds the output, so none is optimised away.
 const char* const FRAGMENT =
     "#version 430 core\n"
-    "uniform int u_int;\n"
     "uniform float u_float;\n"
-    "uniform bool u_bool;\n"
-    "uniform vec4 u_vec4;\n"
-    "uniform vec3 u_vec3;\n"
     "uniform vec2 u_vec2;\n"
-    "uniform ivec4 u_ivec4;\n"
-    "uniform ivec3 u_ivec3;\n"
-    "uniform ivec2 u_ivec2;\n"
+    "uniform vec3 u_vec3;\n"
+    "uniform vec4 u_vec4;\n"
     "uniform mat4 u_mat4;\n"
     "out vec4 result;\n"
     "void main() {\n"
-    "    result = u_mat4 * u_vec4 + vec4(u_vec3, float(u_int)) +\n"
-    "             vec4(u_vec2, u_float, u_bool ? 1.0 : 0.0) + vec4(u_ivec4) +\n"
-    "             vec4(u_ivec3, 0.0) + vec4(u_ivec2, 0.0, 0.0);\n"
+    "    result = u_mat4 * u_vec4 + vec4(u_vec3, u_float) + vec4(u_vec2, 0.0, 0.0);\n"
     "}\n";
 
 struct uniform_case {
     const char* name;
     uniform_value_t value;
     size_t index;
-    // What the uniform reads back as: floats for float types, else integers.
+    // What the uniform reads back as.
     std::vector<float> floats;
-    std::vector<int32_t> ints;
 };
 
 void PrintTo(const uniform_case& c, std::ostream* out) {
@@ -56,20 +49,12 @@ const glm::mat4 MATRIX = glm::translate(glm::mat4(1.0f), glm::vec3(7, 8, 9)) *
 
 std::vector<uniform_case> uniform_cases() {
     return {
-        {"u_int", int32_t{-42}, 0, {}, {-42}},
-        {"u_float", 2.5f, 1, {2.5f}, {}},
-        {"u_bool", true, 2, {}, {1}},
-        {"u_vec4", glm::vec4(1, 2, 3, 4), 3, {1, 2, 3, 4}, {}},
-        {"u_vec3", glm::vec3(5, 6, 7), 4, {5, 6, 7}, {}},
-        {"u_vec2", glm::vec2(8, 9), 5, {8, 9}, {}},
-        {"u_ivec4", glm::ivec4(-1, 2, -3, 4), 6, {}, {-1, 2, -3, 4}},
-        {"u_ivec3", glm::ivec3(5, -6, 7), 7, {}, {5, -6, 7}},
-        {"u_ivec2", glm::ivec2(-8, 9), 8, {}, {-8, 9}},
-        {"u_mat4",
-         MATRIX,
-         9,
-         std::vector<float>(glm::value_ptr(MATRIX), glm::value_ptr(MATRIX) + 16),
-         {}},
+        {"u_float", 2.5f, 0, {2.5f}},
+        {"u_vec2", glm::vec2(8, 9), 1, {8, 9}},
+        {"u_vec3", glm::vec3(5, 6, 7), 2, {5, 6, 7}},
+        {"u_vec4", glm::vec4(1, 2, 3, 4), 3, {1, 2, 3, 4}},
+        {"u_mat4", MATRIX, 4,
+         std::vector<float>(glm::value_ptr(MATRIX), glm::value_ptr(MATRIX) + 16)},
     };
 }
 
@@ -89,13 +74,6 @@ class Uniforms : public GlContext {
         return read;
     }
 
-    std::vector<int32_t> ints(const char* name, size_t count) const {
-        std::vector<int32_t> read(4);
-        glGetUniformiv(program, glGetUniformLocation(program, name), read.data());
-        read.resize(count);
-        return read;
-    }
-
     scratch_dir_t dir;
     GLuint program = 0;
 };
@@ -107,36 +85,23 @@ TEST_P(UniformAlternatives, ArriveInTheProgram) {
     EXPECT_EQ(c.value.index(), c.index);
     set_uniform(program, c.name, c.value);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    if (!c.floats.empty())
-        EXPECT_EQ(floats(c.name, c.floats.size()), c.floats);
-    else
-        EXPECT_EQ(ints(c.name, c.ints.size()), c.ints);
+    EXPECT_EQ(floats(c.name, c.floats.size()), c.floats);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, UniformAlternatives, ::testing::ValuesIn(uniform_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Uniforms, FalseArrivesAsZero) {
-    set_uniform(program, "u_bool", true);
-    set_uniform(program, "u_bool", false);
-    EXPECT_EQ(ints("u_bool", 1), std::vector<int32_t>{0});
-}
 
 TEST_F(Uniforms, NameTheProgramLacksChangesNothing) {
     for (const uniform_case& c : uniform_cases())
         set_uniform(program, c.name, c.value);
     EXPECT_EQ(printed_by([&] {
                   set_uniform(program, "color", glm::vec4(0.5f));
-                  set_uniform(program, "missing", int32_t{3});
+                  set_uniform(program, "missing", 3.0f);
               }),
               "");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    for (const uniform_case& c : uniform_cases()) {
-        if (!c.floats.empty())
-            EXPECT_EQ(floats(c.name, c.floats.size()), c.floats) << c.name;
-        else
-            EXPECT_EQ(ints(c.name, c.ints.size()), c.ints) << c.name;
-    }
+    for (const uniform_case& c : uniform_cases())
+        EXPECT_EQ(floats(c.name, c.floats.size()), c.floats) << c.name;
 }
 
 } // namespace

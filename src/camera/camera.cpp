@@ -1,4 +1,8 @@
+// The orbit camera's matrices and moves: orbit, pan, zoom, framing a box
+// and aiming from an eye at a target.
 #include "camera/camera.h"
+
+#include "camera/finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +65,7 @@ orbit_camera_t initial_camera() {
 
 void add_sphere(frame_box_t& box, glm::vec3 centre, float radius) {
     const glm::vec3 reach(std::fabs(radius));
-    if (!std::isfinite(radius) || !std::isfinite(centre.x) || !std::isfinite(centre.y) ||
-        !std::isfinite(centre.z))
+    if (!std::isfinite(radius) || !all_finite(centre))
         return;
     box.low = box.empty ? centre - reach : glm::min(box.low, centre - reach);
     box.high = box.empty ? centre + reach : glm::max(box.high, centre + reach);

@@ -1,3 +1,5 @@
+// Writing a picture as a PNG file through stb_image_write, opening the path
+// as UTF-8 on every platform.
 #include "file/png_file.h"
 
 #include <atomic>

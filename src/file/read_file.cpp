@@ -1,3 +1,4 @@
+// Whole-file reads in text mode.
 #include "file/read_file.h"
 
 #include <cstdio>

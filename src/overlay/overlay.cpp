@@ -1,3 +1,5 @@
+// Drawing the overlay: the outline ring of the hovered point, its readout
+// and the info line, over the finished frame.
 #include "overlay/overlay.h"
 
 #include "body/point_path.h"

@@ -1,3 +1,4 @@
+// The overlay's text as triangles in window pixels.
 #include "overlay/text.h"
 
 #include <stb_easy_font.h>

@@ -1,3 +1,5 @@
+// Offscreen drawing on Linux: the reasons to draw without a window, and an
+// EGL context on Mesa's surfaceless platform, loaded at run time.
 #include "platform/offscreen.h"
 
 #define EGL_NO_X11

@@ -1,7 +1,6 @@
-// The few operating-system services the library needs: a lock with a
-// non-blocking acquire and one that goes ahead of the others, a thread with
-// a bounded wait for its end, a monotonic high-resolution counter, and the
-// file the library was loaded from.
+// The few operating-system services the library needs: a plain mutex and a
+// lock over it with an acquire that goes ahead of the others, a thread with a bounded wait for its
+// end, a monotonic high-resolution counter, and the file the library was loaded from.
 #pragma once
 
 #include <atomic>
@@ -14,12 +13,26 @@
 #include <pthread.h>
 #endif
 
-struct lock_t {
+// The system's plain mutex, which the lock below is built on.
 #if defined(_WIN32)
-    CRITICAL_SECTION section;
+using system_mutex_t = CRITICAL_SECTION;
 #else
-    pthread_mutex_t mutex;
+using system_mutex_t = pthread_mutex_t;
 #endif
+
+void system_mutex_init(system_mutex_t& mutex);
+void system_mutex_lock(system_mutex_t& mutex);
+// Takes the mutex only if it is free at once; true when it was taken.
+bool system_mutex_try_lock(system_mutex_t& mutex);
+void system_mutex_unlock(system_mutex_t& mutex);
+// Offers the rest of this thread's time slice to another thread.
+void thread_yield();
+
+// A mutex with two ways of passing it on (lock.cpp, the same on every
+// system): one that goes ahead of the others, and a release that lets a
+// waiter in.
+struct lock_t {
+    system_mutex_t mutex;
     // Threads in lock_acquire_first that do not hold the lock yet.
     std::atomic<int32_t> first_waiting;
     // Threads in lock_acquire that found the lock taken and wait for it, and
@@ -29,22 +42,19 @@ struct lock_t {
 };
 
 void lock_init(lock_t& lock);
-void lock_delete(lock_t& lock);
 void lock_acquire(lock_t& lock);
 // Takes the lock before any lock_acquire that has not yet begun to wait:
 // those step aside until it is taken. An operating-system lock lets a thread
 // that releases and retakes it in a loop keep it from a waiter for
 // milliseconds.
 void lock_acquire_first(lock_t& lock);
-// Takes the lock only if it is free at once; true when it was taken.
-bool lock_try_acquire(lock_t& lock);
 void lock_release(lock_t& lock);
 // Releases the lock and, when a lock_acquire is waiting for it, returns only
 // once one such waiter has had it: a thread that takes the lock again and
 // again, a stretch of work at a time, lets the waiting calls in between.
 void lock_release_to_waiter(lock_t& lock);
 
-using thread_entry_t = uint32_t (*)(void* argument);
+using thread_entry_t = void (*)(void* argument);
 struct thread_t; // opaque; null means "no thread"
 
 // Starts entry(argument) on a new thread at once; null on failure.

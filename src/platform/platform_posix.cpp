@@ -1,3 +1,5 @@
+// The platform's services on POSIX systems: pthreads, the monotonic clock
+// and the dynamic loader.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -10,45 +12,20 @@
 #include <unistd.h>
 #include <vector>
 
-void lock_init(lock_t& lock) {
-    pthread_mutex_init(&lock.mutex, nullptr);
-    lock.first_waiting.store(0);
-    lock.waiting.store(0);
-    lock.waits_ended.store(0);
+void system_mutex_init(system_mutex_t& mutex) {
+    pthread_mutex_init(&mutex, nullptr);
 }
-void lock_delete(lock_t& lock) {
-    pthread_mutex_destroy(&lock.mutex);
+void system_mutex_lock(system_mutex_t& mutex) {
+    pthread_mutex_lock(&mutex);
 }
-void lock_acquire(lock_t& lock) {
-    while (lock.first_waiting.load(std::memory_order_acquire) != 0)
-        sched_yield();
-    if (pthread_mutex_trylock(&lock.mutex) == 0)
-        return;
-    lock.waiting.fetch_add(1, std::memory_order_acq_rel);
-    pthread_mutex_lock(&lock.mutex);
-    lock.waits_ended.fetch_add(1, std::memory_order_acq_rel);
-    lock.waiting.fetch_sub(1, std::memory_order_acq_rel);
+bool system_mutex_try_lock(system_mutex_t& mutex) {
+    return pthread_mutex_trylock(&mutex) == 0;
 }
-void lock_acquire_first(lock_t& lock) {
-    lock.first_waiting.fetch_add(1, std::memory_order_acq_rel);
-    pthread_mutex_lock(&lock.mutex);
-    lock.first_waiting.fetch_sub(1, std::memory_order_acq_rel);
+void system_mutex_unlock(system_mutex_t& mutex) {
+    pthread_mutex_unlock(&mutex);
 }
-bool lock_try_acquire(lock_t& lock) {
-    return pthread_mutex_trylock(&lock.mutex) == 0;
-}
-void lock_release(lock_t& lock) {
-    pthread_mutex_unlock(&lock.mutex);
-}
-void lock_release_to_waiter(lock_t& lock) {
-    const uint32_t ended = lock.waits_ended.load(std::memory_order_acquire);
-    const bool waited = lock.waiting.load(std::memory_order_acquire) != 0;
-    pthread_mutex_unlock(&lock.mutex);
-    // A waiter woken by the release needs a moment to run; without this the
-    // releasing thread would mostly take the lock again before it.
-    while (waited && lock.waits_ended.load(std::memory_order_acquire) == ended &&
-           lock.waiting.load(std::memory_order_acquire) != 0)
-        sched_yield();
+void thread_yield() {
+    sched_yield();
 }
 
 struct thread_t {

@@ -1,44 +1,21 @@
+// The platform's services on Windows: critical sections, threads, the
+// performance counter and the module table.
 #include "platform/platform.h"
 
-void lock_init(lock_t& lock) {
-    InitializeCriticalSection(&lock.section);
-    lock.first_waiting.store(0);
-    lock.waiting.store(0);
-    lock.waits_ended.store(0);
+void system_mutex_init(system_mutex_t& mutex) {
+    InitializeCriticalSection(&mutex);
 }
-void lock_delete(lock_t& lock) {
-    DeleteCriticalSection(&lock.section);
+void system_mutex_lock(system_mutex_t& mutex) {
+    EnterCriticalSection(&mutex);
 }
-void lock_acquire(lock_t& lock) {
-    while (lock.first_waiting.load(std::memory_order_acquire) != 0)
-        SwitchToThread();
-    if (TryEnterCriticalSection(&lock.section) != 0)
-        return;
-    lock.waiting.fetch_add(1, std::memory_order_acq_rel);
-    EnterCriticalSection(&lock.section);
-    lock.waits_ended.fetch_add(1, std::memory_order_acq_rel);
-    lock.waiting.fetch_sub(1, std::memory_order_acq_rel);
+bool system_mutex_try_lock(system_mutex_t& mutex) {
+    return TryEnterCriticalSection(&mutex) != 0;
 }
-void lock_acquire_first(lock_t& lock) {
-    lock.first_waiting.fetch_add(1, std::memory_order_acq_rel);
-    EnterCriticalSection(&lock.section);
-    lock.first_waiting.fetch_sub(1, std::memory_order_acq_rel);
+void system_mutex_unlock(system_mutex_t& mutex) {
+    LeaveCriticalSection(&mutex);
 }
-bool lock_try_acquire(lock_t& lock) {
-    return TryEnterCriticalSection(&lock.section) != 0;
-}
-void lock_release(lock_t& lock) {
-    LeaveCriticalSection(&lock.section);
-}
-void lock_release_to_waiter(lock_t& lock) {
-    const uint32_t ended = lock.waits_ended.load(std::memory_order_acquire);
-    const bool waited = lock.waiting.load(std::memory_order_acquire) != 0;
-    LeaveCriticalSection(&lock.section);
-    // A waiter woken by the release needs a moment to run; without this the
-    // releasing thread would mostly take the lock again before it.
-    while (waited && lock.waits_ended.load(std::memory_order_acquire) == ended &&
-           lock.waiting.load(std::memory_order_acquire) != 0)
-        SwitchToThread();
+void thread_yield() {
+    SwitchToThread();
 }
 
 struct thread_t {
@@ -49,7 +26,8 @@ struct thread_t {
 
 static DWORD WINAPI run_thread(LPVOID raw) {
     auto* thread = static_cast<thread_t*>(raw);
-    return thread->entry(thread->argument);
+    thread->entry(thread->argument);
+    return 0;
 }
 
 thread_t* thread_create(thread_entry_t entry, void* argument) {

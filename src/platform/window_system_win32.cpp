@@ -1,3 +1,5 @@
+// The window-system watch on Windows: only a window handle that stops being
+// valid behind GLFW's back.
 #include "platform/window_system.h"
 
 #define GLFW_INCLUDE_NONE

@@ -1,3 +1,5 @@
+// The window-system watch on X11: error handlers that turn an X error or a
+// lost connection of the render thread into the end of the view.
 #include "platform/window_system.h"
 
 #define GLFW_INCLUDE_NONE

@@ -1,8 +1,9 @@
+// Compiling shader stages from files or text and linking them, printing the
+// stage and the compiler's log on failure.
 #include "shader/shader.h"
 
 #include "file/read_file.h"
-
-#include <cstdio>
+#include "skyvane/shared/messages.h"
 
 bool compile_shader(GLuint& shader, const char* path, GLenum type) {
     std::string source;
@@ -23,8 +24,8 @@ bool compile_shader_source(GLuint& shader, const std::string& source, const char
     if (status == GL_FALSE) {
         char log[INFO_LOG_SIZE] = {};
         glGetShaderInfoLog(created, INFO_LOG_SIZE, nullptr, log);
-        std::printf("Error compiling shader %s\n", path);
-        std::printf("Error msg: %s\n", log);
+        print_message(message_t::shader_not_compiled, path);
+        print_message(message_t::shader_log, log);
         return false;
     }
     shader = created;
@@ -64,8 +65,8 @@ bool link_stages(GLuint& program, GLuint vertex, GLuint fragment, const char* ve
     if (status == GL_FALSE) {
         char log[INFO_LOG_SIZE] = {};
         glGetProgramInfoLog(linked, INFO_LOG_SIZE, nullptr, log);
-        std::printf("Error linking shaders %s and %s\n", vertex_path, fragment_path);
-        std::printf("Error msg: %s\n", log);
+        print_message(message_t::shaders_not_linked, vertex_path, fragment_path);
+        print_message(message_t::shader_log, log);
         return false;
     }
     // The program keeps its attached stages alive until it goes itself.

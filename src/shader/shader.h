@@ -1,4 +1,5 @@
-// Reading, compiling and linking the one shader program.
+// Compiling shader stages, from files or from text built into the library,
+// and linking them into programs.
 #pragma once
 
 #include <glad/gl.h>

@@ -1,3 +1,4 @@
+// Setting a uniform by name: one GL call per type of value.
 #include "shader/uniform.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -8,15 +9,10 @@ namespace {
 struct uniform_setter {
     GLint location;
 
-    void operator()(int32_t v) const { glUniform1i(location, v); }
     void operator()(float v) const { glUniform1f(location, v); }
-    void operator()(bool v) const { glUniform1i(location, v ? 1 : 0); }
-    void operator()(const glm::vec4& v) const { glUniform4f(location, v.x, v.y, v.z, v.w); }
-    void operator()(const glm::vec3& v) const { glUniform3f(location, v.x, v.y, v.z); }
     void operator()(const glm::vec2& v) const { glUniform2f(location, v.x, v.y); }
-    void operator()(const glm::ivec4& v) const { glUniform4i(location, v.x, v.y, v.z, v.w); }
-    void operator()(const glm::ivec3& v) const { glUniform3i(location, v.x, v.y, v.z); }
-    void operator()(const glm::ivec2& v) const { glUniform2i(location, v.x, v.y); }
+    void operator()(const glm::vec3& v) const { glUniform3f(location, v.x, v.y, v.z); }
+    void operator()(const glm::vec4& v) const { glUniform4f(location, v.x, v.y, v.z, v.w); }
     void operator()(const glm::mat4& v) const {
         glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(v));
     }

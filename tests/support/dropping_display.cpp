@@ -1,3 +1,4 @@
+// A display whose server drops connections for a while.
 #include "support/dropping_display.h"
 
 #include <cstddef>

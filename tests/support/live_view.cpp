@@ -1,3 +1,4 @@
+// A running library on a private display, with its window found.
 #include "support/live_view.h"
 
 #include "camera/camera.h"

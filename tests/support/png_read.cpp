@@ -1,3 +1,4 @@
+// Reading a PNG file back with stb_image.
 #include "support/png_read.h"
 
 #define STB_IMAGE_IMPLEMENTATION

@@ -1,3 +1,4 @@
+// A virtual X server of the test's own.
 #include "support/private_display.h"
 
 #include <X11/Xlib.h>

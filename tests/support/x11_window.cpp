@@ -1,3 +1,4 @@
+// Finding the library's window on the X server and reading its pixels.
 #include "support/x11_window.h"
 
 #include <X11/Xlib.h>

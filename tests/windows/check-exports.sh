@@ -2,20 +2,19 @@
 # Checks skyvane.dll's tables: it exports exactly the public functions under
 # their plain names, and it imports only DLLs that Windows itself ships, so
 # no runtime DLL has to travel with it.
-# Usage: tests/windows/check-exports.sh OBJDUMP skyvane.dll
+# Usage: tests/windows/check-exports.sh OBJDUMP skyvane.dll FUNCTION...
+# (the build passes the functions declared in skyvane.h)
 set -euo pipefail
 objdump=$1
 dll=$2
+shift 2
 tables=$("$objdump" -p "$dll")
 failures=0
 
 exported=$(awk '/^\[Ordinal\/Name Pointer\] Table/ { inside = 1; next }
                 inside && /^[[:space:]]*$/ { inside = 0 }
                 inside { print $NF }' <<<"$tables" | sort)
-expected=$(printf '%s\n' clear_point clear_points create_point create_points set_color set_colors \
-    set_lifetime set_lifetimes set_scale set_scales start stop update_point update_points \
-    view_state save_screenshot read_frame view_size look_at fit_view set_guides \
-    hovered_point take_clicked_point frame_rate set_capacity capacity | sort)
+expected=$(printf '%s\n' "$@" | sort)
 if [ "$exported" != "$expected" ]; then
     echo "FAILED: the export table differs from the public functions:"
     diff <(echo "$expected") <(echo "$exported") || true

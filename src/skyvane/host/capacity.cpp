@@ -1,11 +1,11 @@
+// set_capacity and capacity, and the table's size for the next start.
 #include "skyvane/host/capacity.h"
 
 #include "skyvane.h"
 #include "skyvane/host/points.h"
+#include "skyvane/shared/messages.h"
 #include "skyvane/shared/point_table.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -18,9 +18,8 @@ uint64_t words_of(uint64_t slots) {
 
 void print_not_allocated(uint64_t slots) {
     const double bytes = static_cast<double>(slots) * static_cast<double>(bytes_per_slot());
-    printf("Cannot start: a table of %" PRIu64 " slots needs %.1f MiB (%" PRIu64
-           " bytes a slot), and that much memory cannot be had.\n",
-           slots, bytes / (1024.0 * 1024.0), bytes_per_slot());
+    print_message(message_t::table_not_allocated, slots, bytes / (1024.0 * 1024.0),
+                  bytes_per_slot());
 }
 
 } // namespace
@@ -72,12 +71,11 @@ extern "C" bool set_capacity(uint64_t slots) {
         capacity_asked = slots;
     lock_release(point_lock);
     if (in_run) {
-        printf("Cannot change the capacity during a run: call set_capacity before start or after "
-               "stop.\n");
+        print_message(message_t::capacity_during_run);
         return false;
     }
     if (slots == 0) {
-        printf("Cannot set a capacity of 0 slots: the table needs at least one.\n");
+        print_message(message_t::capacity_zero);
         return false;
     }
     return true;

@@ -3,8 +3,8 @@
 #include "file/png_file.h"
 #include "skyvane.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/messages.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,24 +31,24 @@ const char* capture_failure(capture_result_t result) {
 
 extern "C" bool save_screenshot(const char* path) {
     if (path == nullptr || *path == '\0') {
-        printf("Cannot save a screenshot: no file name was given.\n");
+        print_message(message_t::screenshot_without_name);
         return false;
     }
     std::shared_ptr<const captured_frame_t> frame;
     const capture_result_t result = wait_for_next_frame(frame, FRAME_WAIT_SECONDS);
     if (result != capture_result_t::captured) {
-        printf("Cannot save a screenshot to %s: %s.\n", path, capture_failure(result));
+        print_message(message_t::screenshot_failed, path, capture_failure(result));
         return false;
     }
     if (frame->width < 1 || frame->height < 1) {
-        printf("Cannot save a screenshot to %s: the view has no pixels (it is minimised).\n", path);
+        print_message(message_t::screenshot_without_pixels, path);
         return false;
     }
     std::vector<uint8_t> rgb(static_cast<size_t>(frame->width) * frame->height * 3);
     copy_rows_from_top(*frame, rgb.data(), 3);
     std::string reason;
     if (!write_png(path, rgb.data(), frame->width, frame->height, file_mode_t::replace, reason)) {
-        printf("Cannot save a screenshot to %s: %s.\n", path, reason.c_str());
+        print_message(message_t::screenshot_failed, path, reason.c_str());
         return false;
     }
     return true;
@@ -56,7 +56,7 @@ extern "C" bool save_screenshot(const char* path) {
 
 extern "C" bool read_frame(uint8_t* rgba, int32_t width, int32_t height) {
     if (rgba == nullptr) {
-        printf("Cannot read a frame: no buffer was given.\n");
+        print_message(message_t::frame_without_buffer);
         return false;
     }
     int32_t view_width = 0;
@@ -67,14 +67,13 @@ extern "C" bool read_frame(uint8_t* rgba, int32_t width, int32_t height) {
     const capture_result_t result =
         size_fits ? wait_for_next_frame(frame, FRAME_WAIT_SECONDS) : capture_state();
     if (result != capture_result_t::captured) {
-        printf("Cannot read a frame: %s.\n", capture_failure(result));
+        print_message(message_t::frame_failed, capture_failure(result));
         return false;
     }
     // The view may also have been resized while this thread waited.
     if (!size_fits || frame->width != width || frame->height != height) {
         read_view_size(view_width, view_height);
-        printf("Cannot read a frame into a %d x %d buffer: the view is %d x %d.\n", width, height,
-               view_width, view_height);
+        print_message(message_t::frame_of_other_size, width, height, view_width, view_height);
         return false;
     }
     copy_rows_from_top(*frame, rgba, 4);

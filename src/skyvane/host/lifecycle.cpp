@@ -1,3 +1,5 @@
+// start, stop and view_state, and the exit handlers that stop the render
+// thread before the process tears down what it uses.
 #include "skyvane/host/lifecycle.h"
 
 #include "platform/window_system.h"
@@ -7,11 +9,11 @@
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -63,17 +65,16 @@ void stop_render_thread_first_at_exit() {
 
 extern "C" bool start(int32_t width, int32_t height) {
     if (running) {
-        printf("Already running! Call stop before calling start again\n");
+        print_message(message_t::already_running);
         return false;
     }
     if (window_system_lost()) {
-        printf("Cannot start: an earlier view lost its X display connection, and no view can be "
-               "opened again in this process.\n");
+        print_message(message_t::display_lost_before_start);
         return false;
     }
 
     if (!counter_frequency_read(counter_frequency)) {
-        printf("Failed to get the performance counter frequency.\n");
+        print_message(message_t::no_counter_frequency);
         return false;
     }
     // Open before the thread exists, so its first walk meets no points of an
@@ -101,7 +102,7 @@ extern "C" bool start(int32_t width, int32_t height) {
         close_pick_state();
         current_view_state = SKYVANE_VIEW_STOPPED;
         delete arguments;
-        printf("Error while creating the skyvane window thread.\n");
+        print_message(message_t::thread_not_created);
         return false;
     }
     guard_the_exit_of_this_thread();

@@ -1,4 +1,5 @@
-// The run of the library: start, stop and view_state on the host's side.
+// How long stop waits for the render thread (start, stop and view_state
+// are in lifecycle.cpp).
 #pragma once
 
 #include <cstdint>

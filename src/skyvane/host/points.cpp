@@ -1,21 +1,18 @@
+// The point calls on the host's threads: slots handed out, moved, coloured,
+// faded and cleared in the table under point_lock.
 #include "skyvane/host/points.h"
 
+#include "camera/finite.h"
 #include "skyvane.h"
 #include "skyvane/host/capacity.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/messages.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
 namespace {
-
-bool all_finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 // The generator of the C standard's example rand: 15-bit results, one state
 // per thread, never seeded, so a run's colours repeat from process to process.
@@ -44,7 +41,7 @@ bool enter_point_call() {
     refusal_reported = true;
     lock_release(point_lock);
     if (first_refusal)
-        printf("Not running! Point calls do nothing before start and after stop.\n");
+        print_message(message_t::not_running);
     return false;
 }
 
@@ -101,7 +98,7 @@ int64_t create_point_locked(glm::vec3 at, double now) {
 }
 
 void print_table_full() {
-    printf("Point table is full: all %" PRIu64 " slots hold live points.\n", point_capacity);
+    print_message(message_t::table_full, point_capacity);
 }
 
 void update_point_locked(point_t& point, glm::vec3 to, double now) {

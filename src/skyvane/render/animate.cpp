@@ -1,3 +1,4 @@
+// The per-frame fade and glide of one live point.
 #include "skyvane/render/animate.h"
 
 point_instance_t animate_point(point_t& point, double now) {

@@ -1,6 +1,9 @@
+// Finding the files the render thread reads in the folders looked in, and
+// the line that names those folders when a file is in none.
 #include "skyvane/render/assets.h"
 
 #include "platform/platform.h"
+#include "skyvane/shared/messages.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,9 +55,9 @@ bool find_asset(const char* name, std::string& path) {
 }
 
 std::string missing_asset_message(const char* name) {
-    std::string message = std::string("Failed to find ") + name + " in any of: ";
+    std::string listed;
     const std::vector<std::string> folders = asset_folders();
     for (size_t i = 0; i < folders.size(); ++i)
-        message += (i == 0 ? "" : ", ") + folders[i];
-    return message;
+        listed += (i == 0 ? "" : ", ") + folders[i];
+    return message_line(message_t::asset_missing, name, listed.c_str());
 }

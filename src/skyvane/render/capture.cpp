@@ -1,7 +1,10 @@
+// Reading a finished frame's pixels for the waiting host threads and for
+// the P key's picture.
 #include "skyvane/render/capture.h"
 
 #include "file/png_file.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/messages.h"
 
 #include <atomic>
 #include <cstdio>
@@ -38,19 +41,19 @@ void write_key_screenshot(std::shared_ptr<const captured_frame_t> frame) {
         bool exists = false;
         if (write_png(name, rgb.data(), frame->width, frame->height, file_mode_t::new_only, reason,
                       &exists)) {
-            printf("Saved the screenshot %s.\n", name.c_str());
+            print_message(message_t::key_screenshot_saved, name.c_str());
             fflush(stdout);
             key_writer_busy = false;
             return;
         }
         if (!exists) {
-            printf("Cannot save a screenshot to %s: %s.\n", name.c_str(), reason.c_str());
+            print_message(message_t::screenshot_failed, name.c_str(), reason.c_str());
             key_writer_busy = false;
             return;
         }
     }
-    printf("Cannot save a screenshot: %s to %s are all taken.\n", key_screenshot_name(1).c_str(),
-           key_screenshot_name(MOST_KEY_SCREENSHOTS).c_str());
+    print_message(message_t::key_screenshots_taken, key_screenshot_name(1).c_str(),
+                  key_screenshot_name(MOST_KEY_SCREENSHOTS).c_str());
     key_writer_busy = false;
 }
 

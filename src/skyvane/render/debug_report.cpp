@@ -1,6 +1,6 @@
+// Prints every GL debug message as a block of labelled lines.
 #include "skyvane/render/debug_report.h"
-
-#include <cstdio>
+#include "skyvane/shared/messages.h"
 
 namespace {
 
@@ -71,9 +71,10 @@ void GLAD_API_PTR gl_debug_report(GLenum source, GLenum type, GLuint id, GLenum 
                                   const void* /*user_param*/) {
     if (id == SILENT_DEBUG_MESSAGE_ID)
         return;
-    printf("Message: %s\n", message);
-    printf("Source: %s\n", source_name(source));
-    printf("Type: %s\n", type_name(type));
-    printf("ID: %d\n", static_cast<int>(id));
-    printf("Severity: %s\n\n", severity_name(severity));
+    print_message(message_t::gl_debug_message, message);
+    print_message(message_t::gl_debug_source, source_name(source));
+    print_message(message_t::gl_debug_type, type_name(type));
+    print_message(message_t::gl_debug_id, static_cast<int>(id));
+    print_message(message_t::gl_debug_severity, severity_name(severity));
+    print_message(message_t::gl_debug_end);
 }

@@ -1,3 +1,5 @@
+// One frame of the render thread: the host's requests applied, the mesh
+// loaded when needed, the table walked, drawn, picked, captured, presented.
 #include "skyvane/render/frame.h"
 
 #include "body/body.h"
@@ -13,12 +15,12 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -31,11 +33,9 @@ void note_failed_load(body_load_t failure, double now) {
     }
     if (!mesh_load.missing_reported) {
         if (mesh_load.path.empty())
-            printf("%s; points are not drawn until it can be read.\n",
-                   missing_asset_message(MESH_PATH).c_str());
+            print_message(message_t::mesh_missing, missing_asset_message(MESH_PATH).c_str());
         else
-            printf("Failed to read %s; points are not drawn until it can be read.\n",
-                   mesh_load.path.c_str());
+            print_message(message_t::mesh_unreadable, mesh_load.path.c_str());
         mesh_load.missing_reported = true;
     }
 }

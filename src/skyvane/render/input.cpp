@@ -1,3 +1,4 @@
+// The window's mouse, key and framebuffer-size handlers.
 #include "skyvane/render/input.h"
 
 #include "skyvane.h"

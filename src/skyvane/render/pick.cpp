@@ -1,3 +1,5 @@
+// Finding the drawn point under a pixel: each record tested as the frame
+// drew it.
 #include "skyvane/render/pick.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The view's picking each frame: the point under the cursor and the clicks,
+// published for the host's calls.
 #include "skyvane/render/pick_frame.h"
 
 #include "body/mesh.h"

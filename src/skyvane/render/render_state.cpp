@@ -1,3 +1,4 @@
+// The render thread's own state, and its resets at the start of a run.
 #include "skyvane/render/render_state.h"
 
 GLFWwindow* window = nullptr;

@@ -1,12 +1,14 @@
+// The render thread's target: the GLFW window, or an offscreen framebuffer
+// when there is no display.
 #include "skyvane/render/render_target.h"
 
 #include "platform/offscreen.h"
 #include "platform/window_system.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/messages.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -56,19 +58,16 @@ std::string choose_render_target() {
 
 bool open_offscreen_target(int width, int height, const std::string& reason) {
     if (width < 1 || height < 1) {
-        printf("Failed to open a view: %s, and an offscreen view of %d x %d has no pixels.\n",
-               reason.c_str(), width, height);
+        print_message(message_t::offscreen_without_pixels, reason.c_str(), width, height);
         return false;
     }
     std::string failure;
     if (!open_offscreen_context(failure)) {
-        printf("Failed to open a view: %s, and there is no offscreen drawing: %s.\n",
-               reason.c_str(), failure.c_str());
+        print_message(message_t::offscreen_unavailable, reason.c_str(), failure.c_str());
         return false;
     }
     framebuffer_size = glm::ivec2(width, height);
-    printf("Drawing offscreen at %d x %d, with no window and no input: %s.\n", width, height,
-           reason.c_str());
+    print_message(message_t::drawing_offscreen, width, height, reason.c_str());
     return true;
 }
 

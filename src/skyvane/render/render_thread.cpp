@@ -1,3 +1,5 @@
+// The render thread's life: the view opened, the GL set-up, the frame loop,
+// and the view closed.
 #include "skyvane/render/render_thread.h"
 
 #include "body/draw_sprites.h"
@@ -17,19 +19,17 @@
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 namespace {
-
-constexpr uint32_t SETUP_FAILED = 0xFFFFFFFFu;
 
 // Terminating GLFW destroys the window with its context and closes the
 // watched connection, whose errors are the view's until then. After a lost
@@ -43,7 +43,7 @@ void close_window() {
     publish_view_size(0, 0);
     const char* failure = window_system_failure();
     if (failure != nullptr)
-        printf("The view has ended: %s.\n", failure);
+        print_message(message_t::view_ended, failure);
     if (window_system_lost())
         return;
     glfwTerminate();
@@ -52,11 +52,10 @@ void close_window() {
 }
 
 // A failed set-up leaves nothing on screen.
-uint32_t fail_setup(const char* message) {
-    printf("%s", message);
+void fail_setup(message_t message) {
+    print_message(message);
     close_window();
     current_view_state = SKYVANE_VIEW_FAILED;
-    return SETUP_FAILED;
 }
 
 // The first window loads the GL driver. Kept loaded from then on, its
@@ -70,11 +69,11 @@ void keep_gl_driver_for_the_process(void (*stop_this_thread_first_at_exit)()) {
 }
 
 void print_gl_information() {
-    printf("Open GL Vendor: %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
-    printf("Open GL Renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    printf("Open GL Version: %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    printf("Open GL Shader Language Version: %s\n",
-           reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)));
+    const auto text = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
+    print_message(message_t::gl_vendor, text(GL_VENDOR));
+    print_message(message_t::gl_renderer, text(GL_RENDERER));
+    print_message(message_t::gl_version, text(GL_VERSION));
+    print_message(message_t::gl_shading_language_version, text(GL_SHADING_LANGUAGE_VERSION));
 }
 
 void enable_debug_output() {
@@ -107,7 +106,8 @@ int window_dimension(float size) {
 
 // The line that says why, then the design's own; what was opened is closed.
 bool fail_window(const std::string& cause) {
-    printf("%s\nFailed to create GLFW window\n", cause.c_str());
+    print_line(cause);
+    print_message(message_t::glfw_window_failed);
     close_window();
     return false;
 }
@@ -142,9 +142,8 @@ bool create_window() {
         int got_width = 0;
         int got_height = 0;
         glfwGetFramebufferSize(window, &got_width, &got_height);
-        printf("%s\n",
-               cut_size_line(got_width, got_height, asked_width, asked_height, MOST_WINDOW_PIXELS)
-                   .c_str());
+        print_line(
+            cut_size_line(got_width, got_height, asked_width, asked_height, MOST_WINDOW_PIXELS));
     }
     if (!hold_window_system(window)) {
         close_window();
@@ -170,7 +169,7 @@ bool create_window() {
     return true;
 }
 
-uint32_t render_thread_main(void* argument) {
+void render_thread_main(void* argument) {
     const render_thread_arguments_t arguments = *static_cast<render_thread_arguments_t*>(argument);
     delete static_cast<render_thread_arguments_t*>(argument);
     reset_view(arguments.width, arguments.height);
@@ -186,22 +185,22 @@ uint32_t render_thread_main(void* argument) {
             : create_window();
     if (!opened) {
         if (offscreen)
-            printf("Failed to create GLFW window\n");
-        printf("Failed to initialize glfw window\n");
+            print_message(message_t::glfw_window_failed);
+        print_message(message_t::glfw_init_failed);
         current_view_state = SKYVANE_VIEW_FAILED;
-        return SETUP_FAILED;
+        return;
     }
     keep_gl_driver_for_the_process(arguments.stop_this_thread_first_at_exit);
     // The process is ending and waits for this thread: the view will never be
     // seen, so the slow steps of the set-up are skipped.
     if (process_exiting) {
         close_window();
-        return 0;
+        return;
     }
     if (gladLoadGL(render_target_loader()) == 0)
-        return fail_setup("Failed to initialize GLAD\n");
+        return fail_setup(message_t::glad_failed);
     if (!prepare_render_target())
-        return fail_setup("Failed to create the offscreen framebuffer\n");
+        return fail_setup(message_t::framebuffer_failed);
     print_gl_information();
     enable_debug_output();
     std::string vertex_path;
@@ -214,17 +213,18 @@ uint32_t render_thread_main(void* argument) {
                               std::pair{QUAD_VERTEX_PATH, &quad_vertex_path},
                               std::pair{MESH_VERTEX_PATH, &mesh_vertex_path},
                               std::pair{MESH_FRAGMENT_PATH, &mesh_fragment_path}})
-        if (!find_asset(name, *path))
-            return fail_setup(
-                (missing_asset_message(name) + "\nFailed to compile shaders\n").c_str());
+        if (!find_asset(name, *path)) {
+            print_line(missing_asset_message(name));
+            return fail_setup(message_t::shaders_failed);
+        }
     if (!link_program(shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
         !link_program(quad_program, quad_vertex_path.c_str(), fragment_path.c_str()) ||
         !link_program(mesh_program, mesh_vertex_path.c_str(), mesh_fragment_path.c_str()))
-        return fail_setup("Failed to compile shaders\n");
+        return fail_setup(message_t::shaders_failed);
     set_fixed_state();
     load_sprites(sprite_body);
     if (!load_guides(guide_body))
-        return fail_setup("Failed to compile shaders\n");
+        return fail_setup(message_t::shaders_failed);
     start_picking();
 
     reset_frame_state();
@@ -242,5 +242,4 @@ uint32_t render_thread_main(void* argument) {
         current_view_state = SKYVANE_VIEW_CLOSED;
 
     close_window();
-    return 0;
 }

@@ -28,6 +28,5 @@ struct render_thread_arguments_t {
 };
 
 // Entry of the render thread; the argument is a render_thread_arguments_t it
-// takes over.
-// Returns 0 after a normal end, 0xFFFFFFFF after a failed set-up.
-uint32_t render_thread_main(void* argument);
+// takes over. How the run ended is left in the view state.
+void render_thread_main(void* argument);

@@ -1,3 +1,5 @@
+// The walk of the table into one record per live point, a stretch of slots
+// under point_lock at a time.
 #include "skyvane/render/walk.h"
 
 #include "skyvane/render/animate.h"

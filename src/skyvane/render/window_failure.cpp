@@ -1,6 +1,8 @@
+// The lines that say why the window could not be opened, or why it is not
+// the size asked for.
 #include "skyvane/render/window_failure.h"
+#include "skyvane/shared/messages.h"
 
-#include <cstdio>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -27,34 +29,24 @@ void keep_glfw_errors() {
 }
 
 std::string init_failure_line(const window_system_init_t& init) {
-    std::string line =
-        "Cannot open the window: " + taken_glfw_error("the window system cannot be used");
-    if (init.refused > 0) {
-        char tried[96];
-        snprintf(tried, sizeof tried, " (the display dropped %d more connections over %.1f s)",
-                 init.refused, init.seconds);
-        line += tried;
-    }
-    return line;
+    const std::string description = taken_glfw_error("the window system cannot be used");
+    if (init.refused > 0)
+        return message_line(message_t::window_refused_after_drops, description.c_str(),
+                            init.refused, init.seconds);
+    return message_line(message_t::window_refused, description.c_str());
 }
 
 std::string create_failure_line() {
-    return "Cannot open the window: " + taken_glfw_error("the window system refused it");
+    return message_line(message_t::window_refused,
+                        taken_glfw_error("the window system refused it").c_str());
 }
 
 std::string size_failure_line(float width, float height) {
-    char line[128];
-    snprintf(line, sizeof line, "Cannot open the window: its size %.0f x %.0f is below 1 pixel",
-             static_cast<double>(width), static_cast<double>(height));
-    return line;
+    return message_line(message_t::window_below_one_pixel, static_cast<double>(width),
+                        static_cast<double>(height));
 }
 
 std::string cut_size_line(int width, int height, float asked_width, float asked_height, int most) {
-    char line[192];
-    snprintf(line, sizeof line,
-             "The window is %d x %d pixels, not the %.0f x %.0f asked for: %d pixels is the most "
-             "a side can have",
-             width, height, static_cast<double>(asked_width), static_cast<double>(asked_height),
-             most);
-    return line;
+    return message_line(message_t::window_cut, width, height, static_cast<double>(asked_width),
+                        static_cast<double>(asked_height), most);
 }

@@ -1,3 +1,4 @@
+// The library's clock: the counter in seconds, on any thread.
 #pragma once
 
 #include <cstdint>

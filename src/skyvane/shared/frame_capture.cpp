@@ -1,3 +1,5 @@
+// The hand-over of frames from the render thread to host threads waiting
+// for one, and the view's size.
 #include "skyvane/shared/frame_capture.h"
 
 #include "skyvane.h"

@@ -1,3 +1,4 @@
+// What picking found, kept under pick_lock for the host's polling calls.
 #include "skyvane/shared/pick_state.h"
 
 #include "skyvane.h"

@@ -1,3 +1,4 @@
+// The point table and point_lock.
 #include "skyvane/shared/point_table.h"
 
 lock_t point_lock;

@@ -1,3 +1,4 @@
+// The run's atomic signals between the host and the render thread.
 #include "skyvane/shared/run_state.h"
 
 #include "skyvane.h"

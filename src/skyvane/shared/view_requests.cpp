@@ -1,3 +1,4 @@
+// The camera and guide requests the host leaves for the next frame.
 #include "skyvane/shared/view_requests.h"
 
 #include <mutex>
