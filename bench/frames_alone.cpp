@@ -40,7 +40,7 @@ bool open_window() {
         !link_program(quad_program, QUAD_VERTEX_PATH, "fragment.glsl") ||
         !link_program(mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
         return false;
-    use_program(shader_program);
+    glUseProgram(shader_program);
     glClearColor(0, 0, 0, 0);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);

@@ -173,7 +173,7 @@ bool open_hidden_context(GLuint& program) {
     if (gladLoadGL(glfwGetProcAddress) == 0 ||
         !link_program(program, "vertex.glsl", "fragment.glsl"))
         return false;
-    use_program(program);
+    glUseProgram(program);
     return true;
 }
 

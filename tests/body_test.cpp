@@ -182,7 +182,7 @@ class DrawnPoints : public Bodies {
         Bodies::SetUp();
         ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
         ASSERT_TRUE(link_program(program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
-        use_program(program);
+        glUseProgram(program);
         set_uniform(program, "camera_t", view);
         set_uniform(program, "projection_t", projection);
 
@@ -318,7 +318,7 @@ TEST_F(DrawnPoints, OneInstancedDrawPaintsWhatADrawPerPointPainted) {
     const std::string fragment = dir.write("per_point_fragment.glsl", PER_POINT_FRAGMENT);
     GLuint per_point = 0;
     ASSERT_TRUE(link_program(per_point, vertex.c_str(), fragment.c_str()));
-    use_program(per_point);
+    glUseProgram(per_point);
     set_uniform(per_point, "camera_t", view);
     set_uniform(per_point, "projection_t", projection);
     clear();

@@ -1,6 +1,6 @@
 // The table of printed lines against the README's "What it prints": every
 // fixed piece of every line is there, so a user can look up any line.
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include "support/output.h"
 

@@ -137,7 +137,7 @@ class PictureContext : public GlContext {
     }
 
     void set_view(GLuint program, const view_t& v) {
-        use_program(program);
+        glUseProgram(program);
         set_uniform(program, "camera_t", v.view);
         set_uniform(program, "projection_t", v.projection);
     }

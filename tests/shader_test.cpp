@@ -189,7 +189,7 @@ TEST_F(Shaders, LongLogIsPrintedCutTo255Characters) {
 TEST_F(Shaders, UseProgramMakesItCurrent) {
     link(program, "vertex.glsl", "fragment.glsl");
     ASSERT_TRUE(linked);
-    use_program(program);
+    glUseProgram(program);
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), program);

@@ -64,7 +64,7 @@ class Uniforms : public GlContext {
         GlContext::SetUp();
         ASSERT_TRUE(link_program(program, dir.write("v.glsl", VERTEX).c_str(),
                                  dir.write("f.glsl", FRAGMENT).c_str()));
-        use_program(program);
+        glUseProgram(program);
     }
 
     std::vector<float> floats(const char* name, size_t count) const {

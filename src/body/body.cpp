@@ -2,9 +2,9 @@
 
 #include "body/mesh.h"
 #include "body/point_instance.h"
+#include "messages/messages.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -22,8 +22,7 @@ body_load_t load_body(body_t& body, const char* path) {
     if (!get_cached_mesh(path, mesh))
         return body_load_t::unreadable;
     if (mesh.vertex_float_count == 0 || mesh.index_count == 0) {
-        std::printf("Obj file appears incomplete or corrupted. Num verts %d. Num Faces %d.\n",
-                    mesh.vertex_float_count, mesh.index_count);
+        print_message(message_t::mesh_incomplete, mesh.vertex_float_count, mesh.index_count);
         return body_load_t::unusable;
     }
 

@@ -12,7 +12,7 @@
 namespace {
 
 void use_camera(GLuint program, const frame_view_t& frame) {
-    use_program(program);
+    glUseProgram(program);
     set_uniform(program, "camera_t", frame.view);
     set_uniform(program, "projection_t", frame.projection);
 }

@@ -108,7 +108,7 @@ void draw_guides(guide_body_t& body, uint32_t flags, const orbit_camera_t& camer
     if (flags == 0 || body.vao == 0)
         return;
     guide_lines(flags, camera, body.lines);
-    use_program(body.program);
+    glUseProgram(body.program);
     set_uniform(body.program, "camera_t", view);
     set_uniform(body.program, "projection_t", projection);
     glBindVertexArray(body.vao);

@@ -134,7 +134,7 @@ void draw_ring(const overlay_body_t& body, const overlay_frame_t& frame) {
     const float off_axis = glm::length(glm::vec2(eye)) / std::max(-eye.z, 1e-6f);
     const float pixel_angle =
         2.0f / (frame.projection[1][1] * size.y) / (1.0f + off_axis * off_axis);
-    use_program(body.ring_program);
+    glUseProgram(body.ring_program);
     set_uniform(body.ring_program, "projection_t", frame.projection);
     set_uniform(body.ring_program, "window_size", size);
     set_uniform(body.ring_program, "centre", eye);
@@ -244,7 +244,7 @@ void draw_overlay(overlay_body_t& body, const overlay_frame_t& frame) {
     if (frame.help_shown)
         add_controls(body.vertices, frame.window);
     if (!body.vertices.empty()) {
-        use_program(body.flat_program);
+        glUseProgram(body.flat_program);
         set_uniform(body.flat_program, "window_size", glm::vec2(frame.window));
         glBindVertexArray(body.flat_vao);
         glBindBuffer(GL_ARRAY_BUFFER, body.flat_buffer);

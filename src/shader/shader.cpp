@@ -3,7 +3,7 @@
 #include "shader/shader.h"
 
 #include "file/read_file.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 bool compile_shader(GLuint& shader, const char* path, GLenum type) {
     std::string source;
@@ -76,6 +76,3 @@ bool link_stages(GLuint& program, GLuint vertex, GLuint fragment, const char* ve
     return true;
 }
 
-void use_program(GLuint program) {
-    glUseProgram(program);
-}

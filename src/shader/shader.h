@@ -30,4 +30,3 @@ bool link_program_source(GLuint& program, const std::string& vertex_source,
                          const std::string& fragment_source, const char* vertex_name,
                          const char* fragment_name);
 
-void use_program(GLuint program);

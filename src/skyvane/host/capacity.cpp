@@ -3,7 +3,7 @@
 
 #include "skyvane.h"
 #include "skyvane/host/points.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 #include "skyvane/shared/point_table.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "file/png_file.h"
 #include "skyvane.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include <cstring>
 #include <string>

@@ -9,7 +9,7 @@
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"

@@ -6,7 +6,7 @@
 #include "skyvane.h"
 #include "skyvane/host/capacity.h"
 #include "skyvane/shared/clock.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 #include <cstring>

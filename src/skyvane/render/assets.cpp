@@ -3,7 +3,7 @@
 #include "skyvane/render/assets.h"
 
 #include "platform/platform.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "file/png_file.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Prints every GL debug message as a block of labelled lines.
 #include "skyvane/render/debug_report.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"

@@ -6,7 +6,7 @@
 #include "platform/window_system.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include <chrono>
 #include <thread>

@@ -19,7 +19,7 @@
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
@@ -84,7 +84,7 @@ void enable_debug_output() {
 }
 
 void set_fixed_state() {
-    use_program(shader_program);
+    glUseProgram(shader_program);
     glClearColor(0, 0, 0, 0);
     if (!clear_held_window())
         return;

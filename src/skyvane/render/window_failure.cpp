@@ -1,7 +1,7 @@
 // The lines that say why the window could not be opened, or why it is not
 // the size asked for.
 #include "skyvane/render/window_failure.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

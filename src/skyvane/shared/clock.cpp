@@ -2,7 +2,7 @@
 #include "skyvane/shared/clock.h"
 
 #include "platform/platform.h"
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 int64_t counter_frequency = 0;
 

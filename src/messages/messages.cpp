@@ -1,5 +1,5 @@
 // The texts of every line the library prints, and the printing of them.
-#include "skyvane/shared/messages.h"
+#include "messages/messages.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -57,6 +57,8 @@ constexpr message_text_t MESSAGE_TEXTS[] = {
     {message_t::shader_log, "Error msg: %s"},
     {message_t::mesh_missing, "%s; points are not drawn until it can be read."},
     {message_t::mesh_unreadable, "Failed to read %s; points are not drawn until it can be read."},
+    {message_t::mesh_incomplete,
+     "Obj file appears incomplete or corrupted. Num verts %d. Num Faces %d."},
     {message_t::key_screenshot_saved, "Saved the screenshot %s."},
     {message_t::key_screenshots_taken, "Cannot save a screenshot: %s to %s are all taken."},
     {message_t::view_ended, "The view has ended: %s."},

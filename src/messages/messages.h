@@ -46,6 +46,7 @@ enum class message_t {
     shader_log,
     mesh_missing,
     mesh_unreadable,
+    mesh_incomplete,
     key_screenshot_saved,
     key_screenshots_taken,
     view_ended,
