@@ -7,6 +7,7 @@
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "skyvane/render/render_state.h"
+#include "support/offscreen_framebuffer.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 
@@ -187,23 +188,11 @@ class DrawnPoints : public Bodies {
         set_uniform(program, "camera_t", view);
         set_uniform(program, "projection_t", projection);
 
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, SIZE, SIZE);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, SIZE, SIZE);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_TRUE(bind_offscreen_framebuffer(SIZE, SIZE));
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport(0, 0, SIZE, SIZE);
         glClearColor(0, 0, 0, 0);
         clear();
     }
@@ -223,8 +212,6 @@ class DrawnPoints : public Bodies {
     }
 
     GLuint program = 0;
-    GLuint framebuffer = 0;
-    GLuint buffers[2] = {}; // colour, depth
 };
 
 point_instance_t unit_sphere(glm::vec3 at, float radius, glm::vec4 color) {
