@@ -8,6 +8,8 @@
 #include "skyvane/host/points.h"
 #include "support/assets.h"
 #include "support/live_view.h"
+#include "support/output_file.h"
+#include "support/place_point.h"
 #include "support/point_table.h"
 #include "support/scratch_dir.h"
 
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -73,8 +74,7 @@ glm::vec3 bad_position(const bad_input_t& bad, glm::vec3 where) {
 // it the bad value; returns its slot.
 uint64_t give(const bad_input_t& bad, glm::vec3 where, glm::vec3 colour) {
     const glm::vec3 at = bad.field == field_t::created_at ? bad_position(bad, where) : where;
-    const uint64_t slot = create_point(at.x, at.y, at.z);
-    set_color(slot, colour.r, colour.g, colour.b);
+    const uint64_t slot = place_point(at, colour);
     const glm::vec3 v = bad.value;
     switch (bad.field) {
     case field_t::created_at:
@@ -373,38 +373,6 @@ const bad_asset_t BAD_ASSETS[] = {
      outcome_t::points_drawn, nullptr},
 };
 
-// Standard output, where the library prints, goes to a file that the test
-// reads while the render thread writes.
-class CapturedOutput {
-  public:
-    explicit CapturedOutput(const fs::path& file) : path(file) {
-        fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, STDOUT_FILENO);
-        close(fd);
-    }
-    ~CapturedOutput() {
-        fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    std::string text() const {
-        fflush(stdout);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    bool wait_for(const std::string& part, double seconds) const {
-        return wait_until([&] { return text().find(part) != std::string::npos; }, seconds);
-    }
-
-  private:
-    fs::path path;
-    int saved = -1;
-};
-
 // The library runs from a folder of its own with its files, one of them
 // broken.
 class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
@@ -521,8 +489,7 @@ const window_fault_t WINDOW_FAULTS[] = {
 // goes on.
 TEST_P(WindowFaults, EndTheViewButNotTheHost) {
     const glm::vec3 centre = orbit_centre();
-    const uint64_t slot = create_point(centre.x, centre.y, centre.z);
-    set_color(slot, 1, 0, 0);
+    place_point(centre, RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
 
     const fs::path file =
@@ -550,8 +517,7 @@ TEST_P(WindowFaults, EndTheViewButNotTheHost) {
     reopen_display();
     if (GetParam().restarts) {
         start_view();
-        const uint64_t again = create_point(centre.x, centre.y, centre.z);
-        set_color(again, 0, 1, 0);
+        place_point(centre, glm::vec3(0, 1, 0));
         EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
     } else {
         const CapturedOutput output(file);
