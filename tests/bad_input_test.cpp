@@ -8,6 +8,8 @@
 #include "skyvane/host/points.h"
 #include "support/assets.h"
 #include "support/live_view.h"
+#include "support/output_file.h"
+#include "support/place_point.h"
 #include "support/point_table.h"
 #include "support/scratch_dir.h"
 
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -36,145 +37,177 @@ constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
 const glm::vec2 WINDOW_CENTRE(400, 300);
 
-bool all_nan(glm::vec3 v) {
-    return std::isnan(v.x) && std::isnan(v.y) && std::isnan(v.z);
-}
+// Which of a point's values a bad input goes to.
+enum class field_t { created_at, moved_to, moved_to_then_timed, colour, scale, lifetime };
 
-// One bad value given to a point, and how the slot must hold it: as given.
-struct bad_value_t {
+// One value that is not a number, infinite, or at the edge of its range,
+// given to one field of a point. Both suites below take their cases from
+// this one table.
+struct bad_input_t {
     const char* name;
-    // Creates the point (at `where` unless the case is about the position)
-    // and gives it the bad value; returns its slot.
-    uint64_t (*apply)(glm::vec3 where);
-    bool (*stored)(const point_t& point);
+    field_t field;
+    // A scalar field takes x. A position keeps the point's own coordinate
+    // where a component here is finite, so one bad axis can be given alone.
+    glm::vec3 value;
+    // The point lives on with it, so finite values given again must show.
+    bool mended;
 };
 
-void PrintTo(const bad_value_t& bad, std::ostream* out) {
+void PrintTo(const bad_input_t& bad, std::ostream* out) {
     *out << bad.name;
 }
 
-uint64_t placed(glm::vec3 where) {
-    const uint64_t slot = create_point(where.x, where.y, where.z);
-    set_color(slot, 0, 0, 1);
+bool is_position(field_t field) {
+    return field == field_t::created_at || field == field_t::moved_to ||
+           field == field_t::moved_to_then_timed;
+}
+
+glm::vec3 bad_position(const bad_input_t& bad, glm::vec3 where) {
+    glm::vec3 at = bad.value;
+    for (int i = 0; i < 3; ++i)
+        if (std::isfinite(at[i]))
+            at[i] = where[i];
+    return at;
+}
+
+// Creates a point of the colour at `where` (or at the bad place) and gives
+// it the bad value; returns its slot.
+uint64_t give(const bad_input_t& bad, glm::vec3 where, glm::vec3 colour) {
+    const glm::vec3 at = bad.field == field_t::created_at ? bad_position(bad, where) : where;
+    const uint64_t slot = place_point(at, colour);
+    const glm::vec3 v = bad.value;
+    switch (bad.field) {
+    case field_t::created_at:
+        break;
+    case field_t::moved_to:
+    case field_t::moved_to_then_timed: {
+        const glm::vec3 to = bad_position(bad, where);
+        update_point(slot, to.x, to.y, to.z);
+        break;
+    }
+    case field_t::colour:
+        set_color(slot, v.x, v.y, v.z);
+        break;
+    case field_t::scale:
+        set_scale(slot, v.x);
+        break;
+    case field_t::lifetime:
+        set_lifetime(slot, v.x);
+        break;
+    }
     return slot;
 }
 
-const bad_value_t BAD_VALUES[] = {
-    {"CreatedAtNaN",
-     [](glm::vec3) { return create_point(NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER); },
-     [](const point_t& p) { return all_nan(p.to) && all_nan(p.from); }},
-    {"CreatedAtInfinity", [](glm::vec3) { return create_point(INFINITE, -INFINITE, INFINITE); },
-     [](const point_t& p) { return p.to == glm::vec3(INFINITE, -INFINITE, INFINITE); }},
-    {"MovedToNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         update_point(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return all_nan(p.to); }},
-    {"MovedToInfinity",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         update_point(slot, -INFINITE, INFINITE, -INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return p.to == glm::vec3(-INFINITE, INFINITE, -INFINITE); }},
-    {"ColourNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_color(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return all_nan(p.color); }},
-    {"ColourInfinite",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_color(slot, INFINITE, -INFINITE, INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return p.color == glm::vec3(INFINITE, -INFINITE, INFINITE); }},
-    {"ScaleNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_scale(slot, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return std::isnan(p.scale); }},
-    {"ScaleInfinite",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_scale(slot, INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return p.scale == INFINITE; }},
-    {"ScaleMinusInfinity",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_scale(slot, -INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return p.scale == -INFINITE; }},
-    {"ScaleZero",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_scale(slot, 0);
-         return slot;
-     },
-     [](const point_t& p) { return p.scale == 0; }},
-    {"ScaleNegative",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_scale(slot, -3);
-         return slot;
-     },
-     [](const point_t& p) { return p.scale == -3; }},
-    {"LifetimeNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_lifetime(slot, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return std::isnan(p.lifetime); }},
-    {"LifetimeInfinite",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_lifetime(slot, INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return p.lifetime == double(INFINITE); }},
-    {"LifetimeMinusInfinity",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_lifetime(slot, -INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return p.lifetime == -double(INFINITE); }},
-    {"LifetimeTiniest",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_lifetime(slot, std::numeric_limits<float>::denorm_min());
-         return slot;
-     },
-     [](const point_t& p) {
-         return p.lifetime == double(std::numeric_limits<float>::denorm_min());
-     }},
-    {"LifetimeLargest",
-     [](glm::vec3 where) {
-         const uint64_t slot = placed(where);
-         set_lifetime(slot, std::numeric_limits<float>::max());
-         return slot;
-     },
-     [](const point_t& p) { return p.lifetime == double(std::numeric_limits<float>::max()); }},
-};
-
-// Storing needs no render thread.
-class BadValues : public PointTable, public ::testing::WithParamInterface<bad_value_t> {};
-
-TEST_P(BadValues, AreStoredAsGiven) {
-    EXPECT_TRUE(GetParam().stored(at(GetParam().apply(glm::vec3(0)))));
+// Equal, where not a number equals not a number.
+bool same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || a == b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BadValues, ::testing::ValuesIn(BAD_VALUES),
+bool same(glm::vec3 a, glm::vec3 b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+}
+
+// The slot holds the bad value as it was given.
+bool stored(const bad_input_t& bad, glm::vec3 where, const point_t& point) {
+    switch (bad.field) {
+    case field_t::created_at:
+        return same(point.to, bad_position(bad, where)) && same(point.from, point.to);
+    case field_t::moved_to:
+    case field_t::moved_to_then_timed:
+        return same(point.to, bad_position(bad, where));
+    case field_t::colour:
+        return same(point.color, bad.value);
+    case field_t::scale:
+        return same(point.scale, bad.value.x);
+    case field_t::lifetime:
+        return same(point.lifetime, double(bad.value.x));
+    }
+    return false;
+}
+
+bool drawn_off_the_map(const point_t& point) {
+    const glm::vec3 at = point.drawn;
+    return !(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+}
+
+// The render thread has drawn the point with its bad value.
+bool drawn(const bad_input_t& bad, glm::vec3 where, const point_t& point) {
+    if (is_position(bad.field))
+        return drawn_off_the_map(point);
+    return stored(bad, where, point) && points_drawn();
+}
+
+// Gives the field a finite value again: the point back at `where`, red,
+// of scale 1, living for ever.
+void mend(const bad_input_t& bad, uint64_t slot, glm::vec3 where) {
+    switch (bad.field) {
+    case field_t::created_at:
+    case field_t::moved_to:
+        update_point(slot, where.x, where.y, where.z);
+        break;
+    case field_t::moved_to_then_timed:
+        update_point(slot, where.x, where.y, where.z);
+        set_lifetime(slot, INFINITE);
+        break;
+    case field_t::colour:
+        set_color(slot, 1, 0, 0);
+        break;
+    case field_t::scale:
+        set_scale(slot, 1);
+        break;
+    case field_t::lifetime:
+        set_lifetime(slot, INFINITE);
+        break;
+    }
+}
+
+constexpr float TINIEST = std::numeric_limits<float>::denorm_min();
+constexpr float LARGEST = std::numeric_limits<float>::max();
+
+const bad_input_t BAD_INPUTS[] = {
+    {"CreatedAtNaN", field_t::created_at, {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER}, true},
+    {"CreatedAtInfinity", field_t::created_at, {INFINITE, -INFINITE, INFINITE}, true},
+    {"CreatedAtInfinityOfOtherSigns", field_t::created_at, {-INFINITE, INFINITE, -INFINITE}, true},
+    {"MovedToNaN", field_t::moved_to, {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER}, true},
+    {"MovedToNaNInOneAxis", field_t::moved_to, {0, NOT_A_NUMBER, 0}, true},
+    {"MovedToInfinity", field_t::moved_to, {-INFINITE, INFINITE, -INFINITE}, true},
+    {"MovedToInfinityInTwoAxes", field_t::moved_to, {INFINITE, 0, -INFINITE}, true},
+    {"MovedToNaNThenTimed", field_t::moved_to_then_timed, {NOT_A_NUMBER, 0, 0}, true},
+    {"ColourNaN", field_t::colour, {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER}, true},
+    {"ColourInfinite", field_t::colour, {INFINITE, -INFINITE, INFINITE}, true},
+    {"ScaleNaN", field_t::scale, {NOT_A_NUMBER, 0, 0}, true},
+    {"ScaleInfinite", field_t::scale, {INFINITE, 0, 0}, true},
+    {"ScaleMinusInfinity", field_t::scale, {-INFINITE, 0, 0}, true},
+    {"ScaleZero", field_t::scale, {0, 0, 0}, true},
+    {"ScaleNegative", field_t::scale, {-3, 0, 0}, true},
+    {"LifetimeNaN", field_t::lifetime, {NOT_A_NUMBER, 0, 0}, true},
+    // A point that lives for ever, ends at once or lives for ages is not
+    // spoiled: these are only stored and drawn past.
+    {"LifetimeInfinite", field_t::lifetime, {INFINITE, 0, 0}, false},
+    {"LifetimeMinusInfinity", field_t::lifetime, {-INFINITE, 0, 0}, false},
+    {"LifetimeTiniest", field_t::lifetime, {TINIEST, 0, 0}, false},
+    {"LifetimeLargest", field_t::lifetime, {LARGEST, 0, 0}, false},
+};
+
+std::vector<bad_input_t> mended_inputs() {
+    std::vector<bad_input_t> mended;
+    for (const bad_input_t& bad : BAD_INPUTS)
+        if (bad.mended)
+            mended.push_back(bad);
+    return mended;
+}
+
+const glm::vec3 BLUE(0, 0, 1), RED(1, 0, 0);
+
+// Storing needs no render thread.
+class BadValues : public PointTable, public ::testing::WithParamInterface<bad_input_t> {};
+
+TEST_P(BadValues, AreStoredAsGiven) {
+    const glm::vec3 where(0);
+    EXPECT_TRUE(stored(GetParam(), where, at(give(GetParam(), where, BLUE))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BadValues, ::testing::ValuesIn(BAD_INPUTS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The points with bad values come first in the table, so every frame meets
@@ -184,8 +217,8 @@ class BadValuesOnScreen : public LiveView {};
 TEST_F(BadValuesOnScreen, LeaveLaterPointsDrawnAndAreKeptAsGiven) {
     const glm::vec3 beside = orbit_centre() + glm::vec3(150, 0, 0);
     std::vector<uint64_t> bad;
-    for (const bad_value_t& value : BAD_VALUES)
-        bad.push_back(value.apply(beside));
+    for (const bad_input_t& input : BAD_INPUTS)
+        bad.push_back(give(input, beside, BLUE));
     ASSERT_TRUE(wait_until(points_drawn, 20.0));
 
     const uint64_t good = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
@@ -196,140 +229,25 @@ TEST_F(BadValuesOnScreen, LeaveLaterPointsDrawnAndAreKeptAsGiven) {
     // Frames have passed over the bad values without changing them.
     for (size_t i = 0; i < bad.size(); ++i) {
         const point_t after = read_slot(bad[i]);
-        EXPECT_FALSE(after.free) << BAD_VALUES[i].name;
-        EXPECT_TRUE(BAD_VALUES[i].stored(after)) << BAD_VALUES[i].name;
+        EXPECT_FALSE(after.free) << BAD_INPUTS[i].name;
+        EXPECT_TRUE(stored(BAD_INPUTS[i], beside, after)) << BAD_INPUTS[i].name;
     }
 }
 
-// A point spoiled by a value that is not finite, then given finite values
-// again: it must show them.
-struct spoiled_point_t {
-    const char* name;
-    // Spoils a red point at `where` (or creates it spoiled) and returns its slot.
-    uint64_t (*spoil)(glm::vec3 where);
-    // The render thread has drawn the spoiled value.
-    bool (*drawn)(const point_t& point);
-    void (*mend)(uint64_t slot, glm::vec3 where);
-};
-
-void PrintTo(const spoiled_point_t& spoiled, std::ostream* out) {
-    *out << spoiled.name;
-}
-
-uint64_t red_at(glm::vec3 where) {
-    const uint64_t slot = create_point(where.x, where.y, where.z);
-    set_color(slot, 1, 0, 0);
-    return slot;
-}
-
-bool drawn_off_the_map(const point_t& point) {
-    const glm::vec3 at = point.drawn;
-    return !(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
-}
-
-void move_back(uint64_t slot, glm::vec3 where) {
-    update_point(slot, where.x, where.y, where.z);
-}
-
-const spoiled_point_t SPOILED_POINTS[] = {
-    {"CreatedAtNaN",
-     [](glm::vec3) {
-         const uint64_t slot = create_point(NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
-         set_color(slot, 1, 0, 0);
-         return slot;
-     },
-     drawn_off_the_map, move_back},
-    {"CreatedAtInfinity",
-     [](glm::vec3) {
-         const uint64_t slot = create_point(-INFINITE, INFINITE, -INFINITE);
-         set_color(slot, 1, 0, 0);
-         return slot;
-     },
-     drawn_off_the_map, move_back},
-    {"MovedToNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         update_point(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
-         return slot;
-     },
-     drawn_off_the_map, move_back},
-    {"MovedToNaNInOneAxis",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         update_point(slot, where.x, NOT_A_NUMBER, where.z);
-         return slot;
-     },
-     drawn_off_the_map, move_back},
-    {"MovedToInfinity",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         update_point(slot, INFINITE, where.y, -INFINITE);
-         return slot;
-     },
-     drawn_off_the_map, move_back},
-    {"MovedToNaNThenTimed",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         update_point(slot, NOT_A_NUMBER, 0, 0);
-         return slot;
-     },
-     drawn_off_the_map,
-     [](uint64_t slot, glm::vec3 where) {
-         move_back(slot, where);
-         set_lifetime(slot, INFINITE);
-     }},
-    {"ColourNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         set_color(slot, NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return std::isnan(p.color.r) && points_drawn(); },
-     [](uint64_t slot, glm::vec3) { set_color(slot, 1, 0, 0); }},
-    {"ColourInfinite",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         set_color(slot, INFINITE, -INFINITE, INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return std::isinf(p.color.r) && points_drawn(); },
-     [](uint64_t slot, glm::vec3) { set_color(slot, 1, 0, 0); }},
-    {"ScaleNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         set_scale(slot, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return std::isnan(p.scale) && points_drawn(); },
-     [](uint64_t slot, glm::vec3) { set_scale(slot, 1); }},
-    {"ScaleInfinite",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         set_scale(slot, INFINITE);
-         return slot;
-     },
-     [](const point_t& p) { return std::isinf(p.scale) && points_drawn(); },
-     [](uint64_t slot, glm::vec3) { set_scale(slot, 1); }},
-    {"LifetimeNaN",
-     [](glm::vec3 where) {
-         const uint64_t slot = red_at(where);
-         set_lifetime(slot, NOT_A_NUMBER);
-         return slot;
-     },
-     [](const point_t& p) { return std::isnan(p.lifetime) && points_drawn(); },
-     [](uint64_t slot, glm::vec3) { set_lifetime(slot, INFINITE); }},
-};
-
-class SpoiledPoints : public LiveView, public ::testing::WithParamInterface<spoiled_point_t> {};
+// A red point spoiled by a value that is not finite, then given finite
+// values again: it must show them.
+class SpoiledPoints : public LiveView, public ::testing::WithParamInterface<bad_input_t> {};
 
 TEST_P(SpoiledPoints, ShowTheFiniteValuesTheyAreGivenAgain) {
-    const uint64_t slot = GetParam().spoil(orbit_centre());
-    ASSERT_TRUE(wait_until([&] { return GetParam().drawn(read_slot(slot)); }, 20.0));
-    GetParam().mend(slot, orbit_centre());
+    const bad_input_t& bad = GetParam();
+    const glm::vec3 where = orbit_centre();
+    const uint64_t slot = give(bad, where, RED);
+    ASSERT_TRUE(wait_until([&] { return drawn(bad, where, read_slot(slot)); }, 20.0));
+    mend(bad, slot, where);
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SpoiledPoints, ::testing::ValuesIn(SPOILED_POINTS),
+INSTANTIATE_TEST_SUITE_P(Values, SpoiledPoints, ::testing::ValuesIn(mended_inputs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What a run with a broken asset file must come to.
@@ -455,38 +373,6 @@ const bad_asset_t BAD_ASSETS[] = {
      outcome_t::points_drawn, nullptr},
 };
 
-// Standard output, where the library prints, goes to a file that the test
-// reads while the render thread writes.
-class CapturedOutput {
-  public:
-    explicit CapturedOutput(const fs::path& file) : path(file) {
-        fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, STDOUT_FILENO);
-        close(fd);
-    }
-    ~CapturedOutput() {
-        fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    std::string text() const {
-        fflush(stdout);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    bool wait_for(const std::string& part, double seconds) const {
-        return wait_until([&] { return text().find(part) != std::string::npos; }, seconds);
-    }
-
-  private:
-    fs::path path;
-    int saved = -1;
-};
-
 // The library runs from a folder of its own with its files, one of them
 // broken.
 class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
@@ -603,8 +489,7 @@ const window_fault_t WINDOW_FAULTS[] = {
 // goes on.
 TEST_P(WindowFaults, EndTheViewButNotTheHost) {
     const glm::vec3 centre = orbit_centre();
-    const uint64_t slot = create_point(centre.x, centre.y, centre.z);
-    set_color(slot, 1, 0, 0);
+    place_point(centre, RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
 
     const fs::path file =
@@ -632,8 +517,7 @@ TEST_P(WindowFaults, EndTheViewButNotTheHost) {
     reopen_display();
     if (GetParam().restarts) {
         start_view();
-        const uint64_t again = create_point(centre.x, centre.y, centre.z);
-        set_color(again, 0, 1, 0);
+        place_point(centre, glm::vec3(0, 1, 0));
         EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
     } else {
         const CapturedOutput output(file);

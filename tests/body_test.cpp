@@ -7,6 +7,7 @@
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "skyvane/render/render_state.h"
+#include "support/offscreen_framebuffer.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -186,23 +188,11 @@ class DrawnPoints : public Bodies {
         set_uniform(program, "camera_t", view);
         set_uniform(program, "projection_t", projection);
 
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, SIZE, SIZE);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, SIZE, SIZE);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_TRUE(bind_offscreen_framebuffer(SIZE, SIZE));
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport(0, 0, SIZE, SIZE);
         glClearColor(0, 0, 0, 0);
         clear();
     }
@@ -222,8 +212,6 @@ class DrawnPoints : public Bodies {
     }
 
     GLuint program = 0;
-    GLuint framebuffer = 0;
-    GLuint buffers[2] = {}; // colour, depth
 };
 
 point_instance_t unit_sphere(glm::vec3 at, float radius, glm::vec4 color) {
@@ -267,34 +255,22 @@ TEST_F(DrawnPoints, FacingSideShowsTheFullColourAndTheRimIsDarker) {
     EXPECT_NEAR(rim[3], 128, 1);
 }
 
-// The sphere shaders as they were when every point had its own draw call,
-// with the point's model matrix and colour as uniforms.
-const char* const PER_POINT_VERTEX = R"(#version 430 core
-layout(location = 0) in vec3 position;
-uniform mat4 global_t;
-uniform mat4 camera_t;
-uniform mat4 projection_t;
-out vec3 eye_position;
-out vec3 eye_normal;
-void main() {
-    vec4 eye = camera_t * global_t * vec4(position, 1.0);
-    eye_position = eye.xyz;
-    eye_normal = mat3(camera_t * global_t) * position;
-    gl_Position = projection_t * eye;
+// The shipped sphere vertex shader with its per-instance inputs turned into
+// uniforms, so a draw per point can paint the same scene. The reference is
+// derived from the shipped text rather than kept as a copy: whatever the
+// shading does, both paths run the same lines and only the way a point's
+// values arrive differs, which is what the comparison is about.
+std::string per_point_vertex_shader() {
+    std::string text;
+    EXPECT_TRUE(read_file(text, "mesh_vertex.glsl"));
+    for (const char* name : {"vec3 point_position;", "float point_scale;", "vec4 point_color;"}) {
+        const std::regex attribute(std::string("layout\\(location = [0-9]+\\) in ") + name);
+        const std::string before = text;
+        text = std::regex_replace(text, attribute, std::string("uniform ") + name);
+        EXPECT_NE(text, before) << "mesh_vertex.glsl no longer takes " << name;
+    }
+    return text;
 }
-)";
-const char* const PER_POINT_FRAGMENT = R"(#version 430 core
-in vec3 eye_position;
-in vec3 eye_normal;
-uniform vec4 color;
-out vec4 fragment_color;
-const float AMBIENT = 0.3;
-void main() {
-    vec3 to_eye = normalize(-eye_position);
-    float facing = max(dot(normalize(eye_normal), to_eye), 0.0);
-    fragment_color = vec4(color.rgb * mix(AMBIENT, 1.0, facing), color.a);
-}
-)";
 
 TEST_F(DrawnPoints, OneInstancedDrawPaintsWhatADrawPerPointPainted) {
     // Overlapping spheres in slot order: opaque and translucent, one behind
@@ -314,19 +290,20 @@ TEST_F(DrawnPoints, OneInstancedDrawPaintsWhatADrawPerPointPainted) {
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<unsigned char> instanced = picture();
 
-    const std::string vertex = dir.write("per_point_vertex.glsl", PER_POINT_VERTEX);
-    const std::string fragment = dir.write("per_point_fragment.glsl", PER_POINT_FRAGMENT);
+    std::string fragment;
+    ASSERT_TRUE(read_file(fragment, "mesh_fragment.glsl"));
     GLuint per_point = 0;
-    ASSERT_TRUE(link_program(per_point, vertex.c_str(), fragment.c_str()));
+    ASSERT_TRUE(link_program_source(per_point, per_point_vertex_shader(), fragment,
+                                    "per-point vertex", "mesh_fragment.glsl"));
     glUseProgram(per_point);
     set_uniform(per_point, "camera_t", view);
     set_uniform(per_point, "projection_t", projection);
     clear();
     glBindVertexArray(point_body.vao);
     for (const point_instance_t& point : scene) {
-        const glm::mat4 model = glm::translate(glm::mat4(1.0f), point.position);
-        set_uniform(per_point, "global_t", glm::scale(model, glm::vec3(point.scale)));
-        set_uniform(per_point, "color", point.color);
+        set_uniform(per_point, "point_position", point.position);
+        set_uniform(per_point, "point_scale", point.scale);
+        set_uniform(per_point, "point_color", point.color);
         glDrawElements(GL_TRIANGLES, point_body.index_count, GL_UNSIGNED_INT, nullptr);
     }
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -3,6 +3,7 @@
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/output.h"
+#include "support/place_point.h"
 #include "support/png_read.h"
 #include "support/run.h"
 #include "support/scratch_dir.h"
@@ -59,9 +60,7 @@ void place_still_scene() {
     const glm::vec3 colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 at = centre + glm::vec3(120.0f * (i - 1), 40.0f * i, 0);
-        const uint64_t slot = create_point(at.x, at.y, at.z);
-        set_color(slot, colors[i].r, colors[i].g, colors[i].b);
-        set_scale(slot, 2.0f + i);
+        set_scale(place_point(at, colors[i]), 2.0f + i);
     }
     ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
     // Past the glide of the first frames.
@@ -114,8 +113,7 @@ TEST_F(LiveView, AScreenshotHoldsThePixelsTheServerShowsAndThatReadFrameGives) {
 }
 
 TEST_F(LiveView, TheFrameCallsShowTheCallsMadeBeforeThem) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    const uint64_t slot = place_point(orbit_centre(), glm::vec3(1, 0, 0));
     EXPECT_TRUE(is_red(next_frame().at(400, 300)));
     set_color(slot, 0, 0, 1);
     EXPECT_TRUE(is_blue(next_frame().at(400, 300))) << "a frame begun after the call";
@@ -273,8 +271,7 @@ TEST(FrameCalls, ViewCallsBeforeTheWindowOpensApplyWhenItOpens) {
     ASSERT_TRUE(start(WIDTH, HEIGHT));
     const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 300);
     look_at(target.x, target.y, target.z + 900, target.x, target.y, target.z);
-    const uint64_t slot = create_point(target.x, target.y, target.z);
-    set_color(slot, 0, 1, 0);
+    place_point(target, glm::vec3(0, 1, 0));
     ASSERT_TRUE(wait_until([] { return view_state() != SKYVANE_VIEW_OPENING; }, 30.0));
     ASSERT_EQ(view_state(), SKYVANE_VIEW_OPEN);
     ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
@@ -342,8 +339,7 @@ TEST_F(LiveView, LookAtPutsTheTargetInTheMiddleAndTheEyesRightOnTheRight) {
 
 TEST_F(LiveView, LookAtStraightDownShowsTheTargetInTheMiddle) {
     const glm::vec3 target(40, -20, 60);
-    const uint64_t slot = create_point(target.x, target.y, target.z);
-    set_color(slot, 1, 0, 0);
+    place_point(target, glm::vec3(1, 0, 0));
     look_at(target.x, target.y + 1200, target.z, target.x, target.y, target.z);
     ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
     EXPECT_TRUE(is_red(next_frame().at(400, 300)));
@@ -351,10 +347,8 @@ TEST_F(LiveView, LookAtStraightDownShowsTheTargetInTheMiddle) {
 
 TEST_F(LiveView, FitViewBringsAFarCloudIntoView) {
     const glm::vec3 far(2.0e5f, -1.0e5f, 3.0e5f);
-    for (int i = 0; i < 20; ++i) {
-        const uint64_t slot = create_point(far.x + 30.0f * (i % 5), far.y + 30.0f * (i / 5), far.z);
-        set_color(slot, 1, 0, 0);
-    }
+    for (int i = 0; i < 20; ++i)
+        place_point(far + glm::vec3(30.0f * (i % 5), 30.0f * (i / 5), 0), glm::vec3(1, 0, 0));
     ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
     EXPECT_EQ(next_frame().count(is_lit), 0) << "the cloud is out of the initial view";
     fit_view();
@@ -388,9 +382,7 @@ TEST_F(LiveView, AxesAreHiddenBehindANearerPoint) {
     const int red_alone = next_frame().count(is_red);
     ASSERT_GT(red_alone, 20);
     // A large green point between the eye and the X axis's first part.
-    const uint64_t slot = create_point(40, 0, 300);
-    set_color(slot, 0, 1, 0);
-    set_scale(slot, 3);
+    set_scale(place_point(glm::vec3(40, 0, 300), glm::vec3(0, 1, 0)), 3);
     ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
     const int red_covered = next_frame().count(is_red);
     EXPECT_LT(red_covered, red_alone - 10);

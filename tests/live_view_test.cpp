@@ -7,6 +7,7 @@
 #include "skyvane/shared/clock.h"
 #include "support/live_view.h"
 #include "support/output.h"
+#include "support/place_point.h"
 #include "support/point_table.h"
 
 #include <atomic>
@@ -26,13 +27,6 @@ const glm::vec3 RED(1, 0, 0), GREEN(0, 1, 0), BLUE(0, 0, 1);
 const glm::vec3 BESIDE = orbit_centre() + glm::vec3(150, 0, 0);
 const glm::vec2 BESIDE_ON_SCREEN = initial_screen_position(BESIDE);
 
-// A new point at `at` in the given colour.
-uint64_t place(glm::vec3 at, glm::vec3 color) {
-    const uint64_t slot = create_point(at.x, at.y, at.z);
-    set_color(slot, color.r, color.g, color.b);
-    return slot;
-}
-
 int red_pixels(const window_image_t& image) {
     return image.count(is_red);
 }
@@ -45,7 +39,7 @@ TEST_F(LiveView, NoPointsGiveABlackWindow) {
 }
 
 TEST_F(LiveView, APointAtTheOrbitCentreIsDrawnAtTheWindowCentreInItsColour) {
-    place(orbit_centre(), RED);
+    place_point(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const window_image_t image = grab();
     const rgb_t centre = image.at(400, 300);
@@ -61,7 +55,7 @@ TEST_F(LiveView, APointAtTheOrbitCentreIsDrawnAtTheWindowCentreInItsColour) {
 }
 
 TEST_F(LiveView, ColourScaleAndClearShowInTheNextFrames) {
-    const uint64_t slot = place(orbit_centre(), BLUE);
+    const uint64_t slot = place_point(orbit_centre(), BLUE);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_blue));
 
     set_color(slot, 1, 0, 0);
@@ -77,8 +71,8 @@ TEST_F(LiveView, ColourScaleAndClearShowInTheNextFrames) {
 }
 
 TEST_F(LiveView, LifetimeZeroHidesAtOnceAndANegativeOneNeverFades) {
-    const uint64_t fading = place(orbit_centre(), RED);
-    const uint64_t lasting = place(BESIDE, GREEN);
+    const uint64_t fading = place_point(orbit_centre(), RED);
+    const uint64_t lasting = place_point(BESIDE, GREEN);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     ASSERT_TRUE(wait_for_pixel(BESIDE_ON_SCREEN, is_green));
 
@@ -90,7 +84,7 @@ TEST_F(LiveView, LifetimeZeroHidesAtOnceAndANegativeOneNeverFades) {
 }
 
 TEST_F(LiveView, AnExpiredPointStaysLiveAndAMoveMakesItOpaqueAgain) {
-    const uint64_t slot = place(orbit_centre(), RED);
+    const uint64_t slot = place_point(orbit_centre(), RED);
     set_lifetime(slot, 0.5f);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_black));
     EXPECT_FALSE(read_slot(slot).free);
@@ -100,7 +94,7 @@ TEST_F(LiveView, AnExpiredPointStaysLiveAndAMoveMakesItOpaqueAgain) {
 }
 
 TEST_F(LiveView, AFadingPointDarkensOverItsLifetime) {
-    const uint64_t slot = place(orbit_centre(), RED);
+    const uint64_t slot = place_point(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     set_lifetime(slot, 1.5f);
     int last = 256;
@@ -123,7 +117,7 @@ TEST_F(LiveView, APointAtTheOriginShowsRightOfAndBelowTheCentre) {
     const glm::vec2 origin_on_screen = initial_screen_position(glm::vec3(0));
     EXPECT_NEAR(origin_on_screen.x, 400 + 180, 5);
     EXPECT_NEAR(origin_on_screen.y, 300 + 110, 5);
-    place(glm::vec3(0), RED);
+    place_point(glm::vec3(0), RED);
     EXPECT_TRUE(wait_for_pixel(origin_on_screen, is_red));
 }
 
@@ -131,7 +125,7 @@ TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
     const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
     const glm::vec2 target_on_screen = initial_screen_position(target);
     ASSERT_GT(glm::distance(target_on_screen, WINDOW_CENTRE), 30.0f);
-    const uint64_t slot = place(orbit_centre(), GREEN);
+    const uint64_t slot = place_point(orbit_centre(), GREEN);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
 
     update_point(slot, target.x, target.y, target.z);
@@ -197,7 +191,7 @@ TEST_F(LiveView, AMoveGlidesInAStraightLineAndFadesFromTheSameStamp) {
 TEST_F(LiveView, AHostHoldingTheLockForFramesLeavesThePointsInPlace) {
     const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
     const glm::vec2 target_on_screen = initial_screen_position(target);
-    const uint64_t slot = place(orbit_centre(), RED);
+    const uint64_t slot = place_point(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     lock_acquire(point_lock);
     bool shown = true;
@@ -216,7 +210,7 @@ TEST_F(LiveView, AHostHoldingTheLockForFramesLeavesThePointsInPlace) {
 TEST_F(LiveView, HostsCallingWithoutPauseDoNotFreezeThePicture) {
     const glm::vec3 target = orbit_centre() + glm::vec3(0, 0, 200);
     const glm::vec2 target_on_screen = initial_screen_position(target);
-    const uint64_t watched = place(orbit_centre(), GREEN);
+    const uint64_t watched = place_point(orbit_centre(), GREEN);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_green));
 
     std::atomic<bool> done{false};
@@ -265,7 +259,7 @@ float outline_radius(float radius, float distance) {
 // A sphere 214 pixels across is a sprite; zoomed in to 381 pixels it is too
 // large for one and the frame draws it from the mesh, just as round.
 TEST_F(LiveView, ZoomedInCloseALargePointIsDrawnFromTheMeshAtItsSize) {
-    const uint64_t slot = place(orbit_centre(), RED);
+    const uint64_t slot = place_point(orbit_centre(), RED);
     set_scale(slot, 20);
     const auto near_area = [&](float distance) {
         const float expected = glm::pi<float>() * std::pow(outline_radius(400, distance), 2.0f);
@@ -287,8 +281,8 @@ TEST_F(LiveView, APointCentredJustPastTheWindowEdgesShowsItsVisiblePart) {
     // the bottom edge.
     const float depth = INITIAL_CAMERA_DISTANCE;
     const float unit = std::tan(glm::radians(PROJECTION_FOV_DEGREES) / 2.0f) * depth / 300.0f;
-    set_scale(place(initial_world({408 * unit, 0, -depth}), RED), 3);
-    set_scale(place(initial_world({0, -308 * unit, -depth}), GREEN), 3);
+    set_scale(place_point(initial_world({408 * unit, 0, -depth}), RED), 3);
+    set_scale(place_point(initial_world({0, -308 * unit, -depth}), GREEN), 3);
     EXPECT_TRUE(wait_until(
         [&] {
             const window_image_t image = grab();
@@ -305,7 +299,7 @@ TEST_F(LiveView, APointCentredJustPastTheWindowEdgesShowsItsVisiblePart) {
 }
 
 TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
-    place(orbit_centre(), RED);
+    place_point(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     // Zoom in, so the sphere grows; the next run starts from the initial view.
     const int before = red_pixels(grab());
@@ -319,7 +313,7 @@ TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
     started = false;
     EXPECT_EQ(x11_find_window(x11, "Skyvane"), 0u);
     start_view();
-    place(orbit_centre(), RED);
+    place_point(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const int after = red_pixels(grab());
     EXPECT_NEAR(after, before, before / 4 + 2);
@@ -330,8 +324,8 @@ TEST_F(LiveView, StopClosesTheWindowAndARestartOpensAFreshOne) {
 namespace {
 
 TEST_F(LiveView, RightDragOrbitsAboutTheCentre) {
-    place(orbit_centre(), RED);
-    place(BESIDE, GREEN);
+    place_point(orbit_centre(), RED);
+    place_point(BESIDE, GREEN);
     ASSERT_TRUE(wait_for_pixel(BESIDE_ON_SCREEN, is_green));
 
     ASSERT_EQ(drag(3, 300, 120), 0); // the right button
@@ -340,7 +334,7 @@ TEST_F(LiveView, RightDragOrbitsAboutTheCentre) {
 }
 
 TEST_F(LiveView, MiddleDragPansTheScene) {
-    place(orbit_centre(), RED);
+    place_point(orbit_centre(), RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     ASSERT_EQ(drag(2, 300, 60), 0); // the middle button
     // The scene follows the cursor: 60 cursor units to the right.
@@ -380,9 +374,9 @@ TEST_F(LiveView, AButtonHeldWhenTheViewStopsIsNotHeldInTheNextView) {
 TEST_F(LiveView, FFramesPointsOutOfSightAndRReturnsToTheInitialView) {
     // Behind the initial eye: out of sight until framed.
     const glm::vec3 behind = orbit_centre() + glm::vec3(0, 5000, 5000);
-    place(behind, RED);
-    place(behind + glm::vec3(300, 0, 0), GREEN);
-    place(orbit_centre(), BLUE);
+    place_point(behind, RED);
+    place_point(behind + glm::vec3(300, 0, 0), GREEN);
+    place_point(orbit_centre(), BLUE);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_blue));
     ASSERT_EQ(xdotool("key --window " + std::to_string(window_id) + " f"), 0);
     EXPECT_TRUE(wait_until(
@@ -471,7 +465,7 @@ bool wait_for_drawn_count(size_t count) {
 TEST_F(LiveView, ASlotReusedThousandsOfTimesKeepsTheGlObjectsAndMemoryFlat) {
     constexpr int CYCLES = 2000;
     const glm::vec3 at = orbit_centre();
-    const uint64_t kept = place(at, RED);
+    const uint64_t kept = place_point(at, RED);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
     const body_t first = body_in_use();
     ASSERT_NE(first.vao, 0u);
@@ -492,7 +486,7 @@ TEST_F(LiveView, ASlotReusedThousandsOfTimesKeepsTheGlObjectsAndMemoryFlat) {
             << "before " << resident_before << ", after " << resident_after;
     }
     clear_point(kept);
-    place(at, RED);
+    place_point(at, RED);
     EXPECT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
 }
 

@@ -1,6 +1,7 @@
 // A mesh file that appears during a run.
 #include "skyvane.h"
 #include "support/live_view.h"
+#include "support/place_point.h"
 #include "support/scratch_dir.h"
 
 #include <filesystem>
@@ -21,8 +22,7 @@ class MeshArrival : public LiveView {
 };
 
 TEST_F(MeshArrival, PointsAppearOnceTheMeshFileIsPutInPlace) {
-    const uint64_t slot = create_point(orbit_centre().x, orbit_centre().y, orbit_centre().z);
-    set_color(slot, 1, 0, 0);
+    place_point(orbit_centre(), glm::vec3(1, 0, 0));
     // Frames go on without the point while the file is missing.
     EXPECT_FALSE(wait_for_pixel(glm::vec2(400, 300), is_red, 0.5));
     fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / "Icosphere.obj",

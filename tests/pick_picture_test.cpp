@@ -10,6 +10,7 @@
 #include "shader/shader.h"
 #include "skyvane/render/pick.h"
 #include "skyvane/render/render_state.h"
+#include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
 #include <gtest/gtest.h>
@@ -77,18 +78,7 @@ class PickPicture : public GlContext {
         load_sprites(sprite_body);
         ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
         ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        GLuint targets[2];
-        glGenRenderbuffers(2, targets);
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WIDTH, HEIGHT);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  targets[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, WIDTH, HEIGHT);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets[1]);
-        glViewport(0, 0, WIDTH, HEIGHT);
+        ASSERT_TRUE(bind_offscreen_framebuffer(WIDTH, HEIGHT));
         glClearColor(0, 0, 0, 0);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
@@ -139,7 +129,6 @@ class PickPicture : public GlContext {
     GLuint sprite_program = 0;
     GLuint quad_program = 0;
     GLuint mesh_program = 0;
-    GLuint framebuffer = 0;
     mesh_t mesh{};
 };
 

@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "skyvane.h"
 #include "support/live_view.h"
+#include "support/place_point.h"
 #include "support/run.h"
 
 #include <chrono>
@@ -18,8 +19,7 @@ namespace {
 const glm::vec2 WINDOW_CENTRE(400, 300);
 
 uint64_t place(glm::vec3 at, glm::vec3 color, float scale = 1.0f) {
-    const uint64_t slot = create_point(at.x, at.y, at.z);
-    set_color(slot, color.r, color.g, color.b);
+    const uint64_t slot = place_point(at, color);
     set_scale(slot, scale);
     return slot;
 }

@@ -12,6 +12,7 @@
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "skyvane/render/render_state.h"
+#include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
 #include <gtest/gtest.h>
@@ -105,22 +106,8 @@ class PictureContext : public GlContext {
         ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
         radius = point_body.radius;
 
-        // A framebuffer of the window's size with a depth buffer, as the
-        // window has.
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        GLuint targets[2];
-        glGenRenderbuffers(2, targets);
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, WIDTH, HEIGHT);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  targets[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, targets[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, WIDTH, HEIGHT);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, WIDTH, HEIGHT);
+        // Drawn at the window's size.
+        ASSERT_TRUE(bind_offscreen_framebuffer(WIDTH, HEIGHT));
         glClearColor(0, 0, 0, 0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
@@ -193,6 +180,5 @@ class PictureContext : public GlContext {
     GLuint sprite_program = 0;
     GLuint quad_program = 0;
     GLuint mesh_program = 0;
-    GLuint framebuffer = 0;
     float radius = 0.0f;
 };
