@@ -215,6 +215,10 @@ TEST_F(LiveView, AResizedWindowGivesFramesOfItsNewSizeOnly) {
     const rgba_frame_t frame = next_frame();
     EXPECT_EQ(frame.width, 640);
     EXPECT_GT(frame.count(is_lit), 100);
+    // A frame is read just before it is presented, and the one before it may
+    // be the last of the old size: once a later frame has been read, the
+    // window shows this one or one like it.
+    next_frame();
     EXPECT_EQ(differing_pixels(frame, grab()), 0);
     scratch_dir_t folder;
     const std::string path = (folder.path / "small.png").string();
