@@ -136,9 +136,9 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
     row_t zoomed_row = timing_row(
         SECTION, label + ", zoomed in: render_frame", zoomed,
         "camera distance " + format_count(camera.distance) + ": " +
-            format_count(static_cast<double>(sorted_points.sprites())) + " sprites, " +
-            format_count(static_cast<double>(sorted_points.quads())) + " quads and " +
-            format_count(static_cast<double>(sorted_points.mesh_count())) +
+            format_count(static_cast<double>(draw_scratch.sorted.sprites())) + " sprites, " +
+            format_count(static_cast<double>(draw_scratch.sorted.quads())) + " quads and " +
+            format_count(static_cast<double>(draw_scratch.sorted.mesh_count())) +
             " meshes drawn, against " + format_seconds(whole.p50) + " at the initial view");
     zoomed_row.rate = format_rate(1.0 / zoomed_summary.mean, "fps");
     table.rows.push_back(zoomed_row);
@@ -166,7 +166,7 @@ void bench_frames_alone(const config_t& config, table_t& table) {
                                        format_bytes(sizeof(point_instance_t)) +
                                        " per live point in the record buffer"});
     }
-    stop_work_pool(draw_pool);
+    stop_work_pool(draw_scratch.pool);
     glfwTerminate();
     window = nullptr;
 }

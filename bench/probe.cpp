@@ -16,20 +16,22 @@ struct GLFWwindow;
 #define REAL_FRAME __real__Z12render_framev
 #define WRAP_FRAME __wrap__Z12render_framev
 #define REAL_DRAW                                                                                  \
-    __real__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_t
+    __real__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_tRK12point_draw_t
 #define WRAP_DRAW                                                                                  \
-    __wrap__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_t
+    __wrap__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_tRK12point_draw_t
 
 extern "C" {
 void __real_glfwSwapBuffers(GLFWwindow* window);
 int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void REAL_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame);
+void REAL_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame,
+               const point_draw_t& draw);
 void REAL_FRAME();
 void __wrap_glfwSwapBuffers(GLFWwindow* window);
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame);
+void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame,
+               const point_draw_t& draw);
 void WRAP_FRAME();
 }
 
@@ -107,10 +109,11 @@ int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
     return __real_pthread_mutex_unlock(mutex);
 }
 
-void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame) {
+void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame,
+               const point_draw_t& draw) {
     pending.drew = true;
     pending.drawn = points.size();
-    REAL_DRAW(points, frame);
+    REAL_DRAW(points, frame, draw);
 }
 
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {

@@ -6,6 +6,7 @@
 #include "body/draw_points.h"
 #include "body/guides.h"
 #include "camera/camera.h"
+#include "messages/messages.h"
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
@@ -15,7 +16,6 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"
@@ -122,7 +122,7 @@ void render_frame() {
                             quad_program,
                             mesh_program,
                             &stop_requested};
-    draw_point_instances(frame_points, view);
+    draw_point_instances(frame_points, view, point_draw_t{point_body, sprite_body, draw_scratch});
     draw_guides(guide_body, guide_flags, camera, view.view, view.projection);
     pick_and_overlay(view);
 

@@ -149,7 +149,7 @@ void pick_and_overlay(const frame_view_t& view) {
         overlay.frames_per_second = frame_rate_locked(pick_state, now_seconds());
         lock_release(pick_lock);
         overlay.live = frame_points.size();
-        overlay.drawn = sorted_points.drawn();
+        overlay.drawn = draw_scratch.sorted.drawn();
         overlay.capacity = table_capacity();
     }
     draw_overlay(overlay_body, overlay);

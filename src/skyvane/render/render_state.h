@@ -4,11 +4,9 @@
 #pragma once
 
 #include "body/body.h"
+#include "body/draw_points.h"
 #include "body/draw_sprites.h"
 #include "body/guides.h"
-#include "body/occlusion.h"
-#include "body/point_path.h"
-#include "body/work_pool.h"
 #include "camera/camera.h"
 
 #include <glad/gl.h>
@@ -36,15 +34,9 @@ struct mesh_load_t {
 };
 extern mesh_load_t mesh_load;
 
-// The last draw's points by the way they were drawn, and the draw's storage
-// kept from frame to frame: where each record fell in the view, the
-// culling's tiles, the meshes' records, and the threads that share the work.
-// The render thread stops draw_pool at its end.
-extern sorted_points_t sorted_points;
-extern std::vector<placed_point_t> placed_points;
-extern occlusion_t occlusion;
-extern std::vector<point_instance_t> mesh_records;
-extern work_pool_t draw_pool;
+// The draw's storage kept from frame to frame; the render thread stops its
+// pool at its end.
+extern draw_scratch_t draw_scratch;
 
 // The bodies of the current context; all zero until loaded.
 extern body_t point_body;

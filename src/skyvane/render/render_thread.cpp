@@ -4,6 +4,7 @@
 
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
+#include "messages/messages.h"
 #include "platform/platform.h"
 #include "platform/window_system.h"
 #include "platform/window_system_init.h"
@@ -19,7 +20,6 @@
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
@@ -233,7 +233,7 @@ void render_thread_main(void* argument) {
     while (!render_target_closing() && !stop_requested && window_system_failure() == nullptr)
         render_frame();
     set_view_open(false);
-    stop_work_pool(draw_pool);
+    stop_work_pool(draw_scratch.pool);
     // A window the user closed or the window system failed ends the run
     // before any stop.
     if (window_system_failure() != nullptr)
