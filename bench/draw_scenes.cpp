@@ -80,7 +80,7 @@ double draw_once(const std::vector<point_instance_t>& points, const frame_view_t
     const double begin = steady_seconds();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_point_instances(points, view, draw);
-    glfwSwapBuffers(window);
+    glfwSwapBuffers(render_state.window);
     glfwPollEvents();
     return steady_seconds() - begin;
 }
@@ -161,21 +161,22 @@ void measure_abandon(table_t& table, const std::string& subject,
 } // namespace
 
 void bench_draw_scenes(const config_t& config, table_t& table) {
-    if (point_body.vao == 0 && load_body(point_body, MESH_PATH) != body_load_t::loaded) {
+    if (render_state.point_body.vao == 0 &&
+        load_body(render_state.point_body, MESH_PATH) != body_load_t::loaded) {
         table.errors.push_back("the draw path's mesh could not be loaded");
         return;
     }
-    const frame_view_t view{camera.view(),
-                            projection_params.projection(),
+    const frame_view_t view{render_state.camera.view(),
+                            window_projection(render_state.window_size).projection(),
                             glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
-                            shader_program,
-                            quad_program,
-                            mesh_program,
+                            render_state.shader_program,
+                            render_state.quad_program,
+                            render_state.mesh_program,
                             nullptr};
     // The library's bodies in its window, and storage of the draw's own.
     draw_scratch_t scratch;
-    const point_draw_t draw{point_body, sprite_body, scratch};
-    const float radius = point_body.radius;
+    const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};
+    const float radius = render_state.point_body.radius;
     const int32_t full = config.draw_points;
     measure(config, table, "dense lattice, " + format_count(full) + " records",
             lattice(full, 1.0f, 1.0f), view, draw);
