@@ -75,20 +75,22 @@ std::vector<point_instance_t> million(float sphere_radius) {
     return points;
 }
 
-double draw_once(const std::vector<point_instance_t>& points, const frame_view_t& view) {
+double draw_once(const std::vector<point_instance_t>& points, const frame_view_t& view,
+                 const point_draw_t& draw) {
     const double begin = steady_seconds();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    draw_point_instances(points, view);
-    glfwSwapBuffers(window);
+    draw_point_instances(points, view, draw);
+    glfwSwapBuffers(render_state.window);
     glfwPollEvents();
     return steady_seconds() - begin;
 }
 
 void measure(const config_t& config, table_t& table, const std::string& subject,
-             const std::vector<point_instance_t>& points, const frame_view_t& view) {
+             const std::vector<point_instance_t>& points, const frame_view_t& view,
+             const point_draw_t& draw) {
     std::fprintf(stderr, "bench: draw path, %s\n", subject.c_str());
     for (int warm = 0; warm < 2; ++warm)
-        draw_once(points, view);
+        draw_once(points, view, draw);
     std::vector<double> frames;
     const double begin = steady_seconds();
     for (uint64_t frame = 0;; ++frame) {
@@ -96,27 +98,28 @@ void measure(const config_t& config, table_t& table, const std::string& subject,
         if ((frame >= config.min_frames && elapsed >= config.min_frame_seconds) ||
             (frame >= 3 && elapsed >= config.max_frame_seconds))
             break;
-        frames.push_back(draw_once(points, view));
+        frames.push_back(draw_once(points, view, draw));
     }
+    draw_scratch_t& scratch = draw.scratch;
     row_t row = timing_row(
         SECTION, subject, frames,
-        format_count(static_cast<double>(sorted_points.sprites())) + " sprites, " +
-            format_count(static_cast<double>(sorted_points.quads())) + " quads and " +
-            format_count(static_cast<double>(sorted_points.mesh_count())) + " meshes drawn of " +
+        format_count(static_cast<double>(scratch.sorted.sprites())) + " sprites, " +
+            format_count(static_cast<double>(scratch.sorted.quads())) + " quads and " +
+            format_count(static_cast<double>(scratch.sorted.mesh_count())) + " meshes drawn of " +
             format_count(static_cast<double>(points.size())) + " records");
     row.rate = format_rate(1.0 / summarize(frames).mean, "fps");
     table.rows.push_back(row);
 
     // The CPU's share: the choice of paths, the culling and the grouping.
-    const point_view_t placing = point_view_of(view);
+    const point_view_t placing = point_view_of(view, draw);
     std::vector<double> cpu;
     for (uint64_t i = 0; i < config.min_frames; ++i) {
         const double start = steady_seconds();
-        place_points(placing, points, placed_points, draw_pool);
+        place_points(placing, points, scratch.placed, scratch.pool);
         const double placed = steady_seconds();
-        cull_hidden_points(placing, placed_points, occlusion, draw_pool);
+        cull_hidden_points(placing, scratch.placed, scratch.occlusion, scratch.pool);
         const double culled = steady_seconds();
-        group_points(points, placed_points, sorted_points, draw_pool);
+        group_points(points, scratch.placed, scratch.sorted, scratch.pool);
         cpu.push_back(steady_seconds() - start);
         if (i == 0)
             std::fprintf(stderr, "bench:   place %.2f ms, cull %.2f ms, group %.2f ms\n",
@@ -125,13 +128,14 @@ void measure(const config_t& config, table_t& table, const std::string& subject,
     }
     table.rows.push_back(
         timing_row(SECTION, subject + ": place, cull and group", cpu,
-                   format_count(static_cast<double>(pool_threads(draw_pool))) + " threads"));
+                   format_count(static_cast<double>(pool_threads(scratch.pool))) + " threads"));
 }
 
 // How long a frame goes on once it is abandoned (as stop does) 150 ms after
 // it began.
 void measure_abandon(table_t& table, const std::string& subject,
-                     const std::vector<point_instance_t>& points, frame_view_t view) {
+                     const std::vector<point_instance_t>& points, frame_view_t view,
+                     const point_draw_t& draw) {
     std::atomic<bool> abandon{false};
     view.abandon = &abandon;
     std::vector<double> after;
@@ -144,7 +148,7 @@ void measure_abandon(table_t& table, const std::string& subject,
             abandon = true;
         });
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_point_instances(points, view);
+        draw_point_instances(points, view, draw);
         glFinish();
         const double done = steady_seconds();
         asker.join();
@@ -157,29 +161,34 @@ void measure_abandon(table_t& table, const std::string& subject,
 } // namespace
 
 void bench_draw_scenes(const config_t& config, table_t& table) {
-    if (point_body.vao == 0 && load_body(point_body, MESH_PATH) != body_load_t::loaded) {
+    if (render_state.point_body.vao == 0 &&
+        load_body(render_state.point_body, MESH_PATH) != body_load_t::loaded) {
         table.errors.push_back("the draw path's mesh could not be loaded");
         return;
     }
-    const frame_view_t view{camera.view(),
-                            projection_params.projection(),
+    const frame_view_t view{render_state.camera.view(),
+                            window_projection(render_state.window_size).projection(),
                             glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
-                            shader_program,
-                            quad_program,
-                            mesh_program,
+                            render_state.shader_program,
+                            render_state.quad_program,
+                            render_state.mesh_program,
                             nullptr};
-    const float radius = point_body.radius;
+    // The library's bodies in its window, and storage of the draw's own.
+    draw_scratch_t scratch;
+    const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};
+    const float radius = render_state.point_body.radius;
     const int32_t full = config.draw_points;
     measure(config, table, "dense lattice, " + format_count(full) + " records",
-            lattice(full, 1.0f, 1.0f), view);
+            lattice(full, 1.0f, 1.0f), view, draw);
     measure(config, table, "no point covers another", spread(view.view, view.projection, radius),
-            view);
+            view, draw);
     if (config.draw_large) {
-        measure(config, table, "dense lattice at scale 30", lattice(full, 30.0f, 1.0f), view);
+        measure(config, table, "dense lattice at scale 30", lattice(full, 30.0f, 1.0f), view, draw);
         const std::vector<point_instance_t> fading = lattice(full, 30.0f, 0.5f);
-        measure(config, table, "dense lattice at scale 30, alpha 0.5", fading, view);
-        measure_abandon(table, "dense lattice at scale 30, alpha 0.5", fading, view);
+        measure(config, table, "dense lattice at scale 30, alpha 0.5", fading, view, draw);
+        measure_abandon(table, "dense lattice at scale 30, alpha 0.5", fading, view, draw);
     }
     if (config.draw_million)
-        measure(config, table, "1,000,000 records, lattice of 100^3", million(radius), view);
+        measure(config, table, "1,000,000 records, lattice of 100^3", million(radius), view, draw);
+    stop_work_pool(scratch.pool);
 }

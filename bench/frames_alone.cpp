@@ -27,7 +27,7 @@ const char* SECTION = "frames alone, 800x600";
 // The render thread's set-up, on this thread: the same window, context, debug
 // output, program and fixed state.
 bool open_window() {
-    reset_view(static_cast<float>(WINDOW_WIDTH), static_cast<float>(WINDOW_HEIGHT));
+    reset_render_state(static_cast<float>(WINDOW_WIDTH), static_cast<float>(WINDOW_HEIGHT));
     if (!create_window())
         return false;
     if (gladLoadGL(glfwGetProcAddress) == 0)
@@ -36,18 +36,17 @@ bool open_window() {
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(gl_debug_report, nullptr);
     glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    if (!link_program(shader_program, "vertex.glsl", "fragment.glsl") ||
-        !link_program(quad_program, QUAD_VERTEX_PATH, "fragment.glsl") ||
-        !link_program(mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
+    if (!link_program(render_state.shader_program, "vertex.glsl", "fragment.glsl") ||
+        !link_program(render_state.quad_program, QUAD_VERTEX_PATH, "fragment.glsl") ||
+        !link_program(render_state.mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
         return false;
-    glUseProgram(shader_program);
+    glUseProgram(render_state.shader_program);
     glClearColor(0, 0, 0, 0);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    load_sprites(sprite_body);
-    reset_frame_state();
+    load_sprites(render_state.sprite_body);
     return true;
 }
 
@@ -68,13 +67,13 @@ double buffer_bytes(GLuint buffer) {
 // The camera distance, moving in along the initial view's axis, at which a
 // tenth of the scene's first `live` points are in view.
 float tenth_in_view_distance(int32_t live) {
-    const glm::mat4 projection = projection_params.projection();
+    const glm::mat4 projection = window_projection(render_state.window_size).projection();
     const auto in_view = [&](float distance) {
-        orbit_camera_t moved = camera;
+        orbit_camera_t moved = render_state.camera;
         moved.distance = distance;
         const point_view_t view =
             make_point_view(moved.view(), projection, glm::vec2(WINDOW_WIDTH, WINDOW_HEIGHT),
-                            point_body.radius, 0.0f);
+                            render_state.point_body.radius, 0.0f);
         int32_t count = 0;
         for (int32_t i = 0; i < live; ++i)
             count += choose_point_path(view, scene_position(i), 1.0f) != point_path_t::hidden;
@@ -130,19 +129,19 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
 
     // Zoomed in, the points near the camera are large on screen, and those
     // too large for a sprite take the mesh.
-    camera.distance = tenth_in_view_distance(live);
+    render_state.camera.distance = tenth_in_view_distance(live);
     const std::vector<double> zoomed = library_frames(config);
     const summary_t zoomed_summary = summarize(zoomed);
     row_t zoomed_row = timing_row(
         SECTION, label + ", zoomed in: render_frame", zoomed,
-        "camera distance " + format_count(camera.distance) + ": " +
-            format_count(static_cast<double>(sorted_points.sprites())) + " sprites, " +
-            format_count(static_cast<double>(sorted_points.quads())) + " quads and " +
-            format_count(static_cast<double>(sorted_points.mesh_count())) +
+        "camera distance " + format_count(render_state.camera.distance) + ": " +
+            format_count(static_cast<double>(draw_scratch.sorted.sprites())) + " sprites, " +
+            format_count(static_cast<double>(draw_scratch.sorted.quads())) + " quads and " +
+            format_count(static_cast<double>(draw_scratch.sorted.mesh_count())) +
             " meshes drawn, against " + format_seconds(whole.p50) + " at the initial view");
     zoomed_row.rate = format_rate(1.0 / zoomed_summary.mean, "fps");
     table.rows.push_back(zoomed_row);
-    camera.distance = INITIAL_CAMERA_DISTANCE;
+    render_state.camera.distance = INITIAL_CAMERA_DISTANCE;
 }
 
 } // namespace
@@ -159,14 +158,15 @@ void bench_frames_alone(const config_t& config, table_t& table) {
         measure_level(config, table, live);
 
     bench_draw_scenes(config, table);
-    if (point_body.vao != 0) {
-        const double mesh = buffer_bytes(point_body.mesh_vbo) + buffer_bytes(point_body.mesh_ebo);
+    if (render_state.point_body.vao != 0) {
+        const double mesh = buffer_bytes(render_state.point_body.mesh_vbo) +
+                            buffer_bytes(render_state.point_body.mesh_ebo);
         table.rows.push_back(row_t{SECTION, "GPU buffer bytes", "", "", "", "", "",
                                    format_bytes(mesh) + " of mesh once per context, " +
                                        format_bytes(sizeof(point_instance_t)) +
                                        " per live point in the record buffer"});
     }
-    stop_work_pool(draw_pool);
+    stop_work_pool(draw_scratch.pool);
     glfwTerminate();
-    window = nullptr;
+    render_state.window = nullptr;
 }

@@ -194,9 +194,9 @@ void bench_million(const config_t& config, table_t& table) {
     // The render thread has ended: its records can be read.
     const double library_own =
         static_cast<double>(bytes_per_slot()) +
-        static_cast<double>(sorted_points.records.capacity() * sizeof(draw_record_t) +
-                            sorted_points.meshes.capacity() * sizeof(point_instance_t) +
-                            placed_points.capacity() * sizeof(placed_point_t)) /
+        static_cast<double>(draw_scratch.sorted.records.capacity() * sizeof(draw_record_t) +
+                            draw_scratch.sorted.meshes.capacity() * sizeof(point_instance_t) +
+                            draw_scratch.placed.capacity() * sizeof(placed_point_t)) /
             static_cast<double>(count);
     const double per_slot = (resident_full - resident_before) / static_cast<double>(count);
     table.rows.push_back(row_t{

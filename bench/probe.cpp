@@ -1,7 +1,7 @@
 #include "probe.h"
 
-#include "body/draw_points.h"
 #include "skyvane/host/points.h"
+#include "skyvane/render/frame_records.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,24 +12,18 @@
 
 struct GLFWwindow;
 
-// Mangled names: the linker wraps symbols, not C++ names.
+// A mangled name: the linker wraps symbols, not C++ names.
 #define REAL_FRAME __real__Z12render_framev
 #define WRAP_FRAME __wrap__Z12render_framev
-#define REAL_DRAW                                                                                  \
-    __real__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_t
-#define WRAP_DRAW                                                                                  \
-    __wrap__Z20draw_point_instancesRKSt6vectorI16point_instance_tSaIS0_EERK12frame_view_t
 
 extern "C" {
 void __real_glfwSwapBuffers(GLFWwindow* window);
 int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void REAL_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame);
 void REAL_FRAME();
 void __wrap_glfwSwapBuffers(GLFWwindow* window);
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame);
 void WRAP_FRAME();
 }
 
@@ -73,6 +67,12 @@ void WRAP_FRAME() {
 }
 
 void __wrap_glfwSwapBuffers(GLFWwindow* window) {
+    // A frame presents only after its draw, which is handed the records of
+    // its walk; the start-up's black frame presents outside render_frame.
+    if (renders) {
+        pending.drew = true;
+        pending.drawn = frame_points.size();
+    }
     pending.swap_begin = steady_seconds();
     __real_glfwSwapBuffers(window);
     pending.swap_end = steady_seconds();
@@ -105,12 +105,6 @@ int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
         walking = false;
     }
     return __real_pthread_mutex_unlock(mutex);
-}
-
-void WRAP_DRAW(const std::vector<point_instance_t>& points, const frame_view_t& frame) {
-    pending.drew = true;
-    pending.drawn = points.size();
-    REAL_DRAW(points, frame);
 }
 
 lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {

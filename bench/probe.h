@@ -1,7 +1,7 @@
 // What the render thread did, seen from outside the library: the linker
-// routes its glfwSwapBuffers, its lock and release of point_lock and its
-// draw_point_instances through the wrappers in probe.cpp, which note one
-// record per presented frame.
+// routes its render_frame, glfwSwapBuffers and its lock and release of
+// point_lock through the wrappers in probe.cpp, which note one record per
+// presented frame.
 #pragma once
 
 #include "config.h"
@@ -21,7 +21,7 @@ struct frame_record_t {
     double walk_span;       // from then to the frame's last release
     bool locked;            // the frame took point_lock and walked the table
     bool drew;              // the frame called the draw (the start-up's black frame does not)
-    uint64_t drawn;         // points the draw was handed
+    uint64_t drawn;         // points the draw was handed: the walk's records
 };
 
 // Frames presented since the program began; the index of the next record.

@@ -4,6 +4,7 @@
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_records.h"
 
 #include <algorithm>
 #include <thread>

@@ -6,6 +6,7 @@
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/lifecycle.h"
 #include "skyvane/host/points.h"
+#include "skyvane/render/frame_records.h"
 #include "support/assets.h"
 #include "support/live_view.h"
 #include "support/output_file.h"

@@ -6,7 +6,6 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-#include "skyvane/render/render_state.h"
 #include "support/offscreen_framebuffer.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
@@ -45,11 +44,6 @@ std::string shipped_mesh() {
 
 class Bodies : public GlContext {
   protected:
-    void TearDown() override {
-        point_body = body_t{}; // its context ends here
-        GlContext::TearDown();
-    }
-
     // load_body's result, with what it printed.
     std::string load(body_t& body, const std::string& path) {
         return printed_by([&] { loaded = load_body(body, path.c_str()) == body_load_t::loaded; });
@@ -57,6 +51,7 @@ class Bodies : public GlContext {
 
     scratch_dir_t dir;
     bool loaded = false;
+    body_t point_body{}; // in the fixture's context
 };
 
 TEST_F(Bodies, HoldTheMeshInOneVertexArray) {
@@ -165,11 +160,14 @@ TEST_F(Bodies, MeshWithoutVerticesIsReported) {
 TEST_F(Bodies, NothingIsDrawnBeforeTheBodyIsLoaded) {
     const std::vector<point_instance_t> points = {
         point_instance_t{glm::vec3(0, 0, -10), 1.0f, glm::vec4(1)}};
-    draw_mesh_instances(points);
-    draw_point_instances(
-        points, frame_view_t{glm::mat4(1.0f), glm::mat4(1.0f), {64, 64}, 0, 0, 0, nullptr});
+    const sprite_body_t sprites{};
+    draw_scratch_t scratch;
+    draw_mesh_instances(point_body, points);
+    draw_point_instances(points,
+                         frame_view_t{glm::mat4(1.0f), glm::mat4(1.0f), {64, 64}, 0, 0, 0, nullptr},
+                         point_draw_t{point_body, sprites, scratch});
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_EQ(sorted_points.drawn(), 0u);
+    EXPECT_EQ(scratch.sorted.drawn(), 0u);
 }
 
 // Points drawn from the mesh with the shipped mesh program into a small
@@ -220,7 +218,8 @@ point_instance_t unit_sphere(glm::vec3 at, float radius, glm::vec4 color) {
 
 TEST_F(DrawnPoints, ColourThePixelsUnderThemOnly) {
     // Two small spheres left and right of the centre.
-    draw_mesh_instances({unit_sphere(glm::vec3(-0.6f, 0, 0), 0.3f, glm::vec4(1, 0, 0, 1)),
+    draw_mesh_instances(point_body,
+                        {unit_sphere(glm::vec3(-0.6f, 0, 0), 0.3f, glm::vec4(1, 0, 0, 1)),
                          unit_sphere(glm::vec3(0.6f, 0, 0), 0.3f, glm::vec4(0, 0, 1, 1))});
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -239,7 +238,8 @@ TEST_F(DrawnPoints, ColourThePixelsUnderThemOnly) {
 
 TEST_F(DrawnPoints, FacingSideShowsTheFullColourAndTheRimIsDarker) {
     glDisable(GL_BLEND); // the alpha is read back as written
-    draw_mesh_instances({unit_sphere(glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.6f, 1.0f, 0.5f))});
+    draw_mesh_instances(point_body,
+                        {unit_sphere(glm::vec3(0), 1.0f, glm::vec4(0.2f, 0.6f, 1.0f, 0.5f))});
 
     const std::array<int, 4> centre = pixel(SIZE / 2, SIZE / 2);
     EXPECT_NEAR(centre[0], 51, 3);
@@ -286,7 +286,7 @@ TEST_F(DrawnPoints, OneInstancedDrawPaintsWhatADrawPerPointPainted) {
         unit_sphere(glm::vec3(0.6f, -0.5f, -1.0f), 1.2f, glm::vec4(1.5f, 0.2f, 0.9f, 0.8f)),
         unit_sphere(glm::vec3(0.1f, 0.1f, 0.5f), 0.2f, glm::vec4(0, 1, 1, 0.9f)),
     };
-    draw_mesh_instances(scene);
+    draw_mesh_instances(point_body, scene);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<unsigned char> instanced = picture();
 

@@ -23,22 +23,22 @@ void expect_near(const glm::vec4& actual, const glm::vec4& expected, float toler
 
 // R: whatever the user did, the view is the one every start begins with.
 TEST(Camera, ResetUndoesOrbitPanAndZoom) {
-    reset_view(800, 600);
-    const glm::mat4 initial = camera.view();
-    camera.rotate(glm::vec2(120, -45));
-    camera.pan(glm::vec2(30, 70));
-    camera.zoom(3);
-    ASSERT_NE(camera.view(), initial);
-    reset_view(640, 480);
-    EXPECT_EQ(camera.view(), initial);
-    EXPECT_EQ(projection_params.width, 640.0f);
-    EXPECT_EQ(projection_params.height, 480.0f);
+    reset_render_state(800, 600);
+    const glm::mat4 initial = render_state.camera.view();
+    render_state.camera.rotate(glm::vec2(120, -45));
+    render_state.camera.pan(glm::vec2(30, 70));
+    render_state.camera.zoom(3);
+    ASSERT_NE(render_state.camera.view(), initial);
+    reset_render_state(640, 480);
+    EXPECT_EQ(render_state.camera.view(), initial);
+    EXPECT_EQ(render_state.window_size.x, 640.0f);
+    EXPECT_EQ(render_state.window_size.y, 480.0f);
 }
 
 TEST(Camera, OrbitCentreLandsDistanceInFrontOfTheEye) {
-    reset_view(800, 600);
-    const glm::vec4 centre(-camera.offset, 1.0f);
-    expect_near(camera.view() * centre, glm::vec4(0, 0, -2720, 1), 1e-2f);
+    reset_render_state(800, 600);
+    const glm::vec4 centre(-render_state.camera.offset, 1.0f);
+    expect_near(render_state.camera.view() * centre, glm::vec4(0, 0, -2720, 1), 1e-2f);
 }
 
 TEST(Camera, ViewShiftsThenTurnsYawThenPitchThenBacksOff) {
@@ -53,9 +53,9 @@ TEST(Camera, ViewShiftsThenTurnsYawThenPitchThenBacksOff) {
 }
 
 TEST(Camera, InverseViewUndoesView) {
-    reset_view(800, 600);
+    reset_render_state(800, 600);
     const glm::vec4 p(12, -40, 7, 1);
-    expect_near(camera.inverse_view() * (camera.view() * p), p, 1e-2f);
+    expect_near(render_state.camera.inverse_view() * (render_state.camera.view() * p), p, 1e-2f);
 }
 
 TEST(Camera, RotateTurns100CursorUnitsPerRadianWithoutClamping) {
@@ -150,16 +150,17 @@ class FrameBox : public ::testing::TestWithParam<framing_case> {};
 
 TEST_P(FrameBox, EverySphereFitsTheViewAndTheWidestFillsIt) {
     const framing_case& c = GetParam();
-    reset_view(c.width, c.height);
+    reset_render_state(c.width, c.height);
     frame_box_t box;
     for (const glm::vec4& sphere : c.spheres)
         add_sphere(box, glm::vec3(sphere), sphere.w);
-    frame_box(camera, box, projection_params);
-    EXPECT_EQ(camera.yaw, INITIAL_CAMERA_YAW);
-    EXPECT_EQ(camera.pitch, INITIAL_CAMERA_PITCH);
+    frame_box(render_state.camera, box, window_projection(render_state.window_size));
+    EXPECT_EQ(render_state.camera.yaw, INITIAL_CAMERA_YAW);
+    EXPECT_EQ(render_state.camera.pitch, INITIAL_CAMERA_PITCH);
 
-    const glm::mat4 to_clip = projection_params.projection() * camera.view();
-    const glm::mat4 to_world = camera.inverse_view();
+    const glm::mat4 to_clip =
+        window_projection(render_state.window_size).projection() * render_state.camera.view();
+    const glm::mat4 to_world = render_state.camera.inverse_view();
     const glm::vec3 right(to_world[0]), up(to_world[1]);
     float widest = 0.0f;
     for (const glm::vec4& sphere : c.spheres) {
@@ -188,14 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameBox, AnEmptyBoxAndSpheresThatAreNotFiniteChangeNothing) {
-    reset_view(800, 600);
+    reset_render_state(800, 600);
     frame_box_t box;
     add_sphere(box, glm::vec3(NAN, 0, 0), 20);
     add_sphere(box, glm::vec3(0, INFINITY, 0), 20);
     add_sphere(box, glm::vec3(0, 0, 0), NAN);
-    frame_box(camera, box, projection_params);
-    EXPECT_EQ(camera.offset, initial_camera().offset);
-    EXPECT_EQ(camera.distance, INITIAL_CAMERA_DISTANCE);
+    frame_box(render_state.camera, box, window_projection(render_state.window_size));
+    EXPECT_EQ(render_state.camera.offset, initial_camera().offset);
+    EXPECT_EQ(render_state.camera.distance, INITIAL_CAMERA_DISTANCE);
 }
 
 } // namespace

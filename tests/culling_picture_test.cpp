@@ -162,7 +162,7 @@ TEST_F(CulledPicture, EqualsThePictureOfEveryPointSent) {
     for (const scene_t& scene : scenes()) {
         SCOPED_TRACE(scene.name);
         const picture_t culled = draw_frame(scene.view, scene.points);
-        const size_t drawn = sorted_points.drawn();
+        const size_t drawn = scratch.sorted.drawn();
         const picture_t every = draw_every_point(scene.view, scene.points);
         EXPECT_EQ(differing(culled, every), 0);
         const comparison_t c = compare(culled, every);
@@ -180,13 +180,13 @@ TEST_F(CulledPicture, LeavingOutOneVisiblePointChangesThePicture) {
     const std::vector<point_instance_t> points = lattice(24, 1.0f, 1);
     const picture_t every = draw_every_point(v, points);
 
-    const point_view_t view = point_view_of(frame_of(v));
+    const point_view_t view = point_view_of(frame_of(v), drawing());
     std::vector<placed_point_t> placed;
-    place_points(view, points, placed, draw_pool);
+    place_points(view, points, placed, scratch.pool);
     occlusion_t culling;
-    cull_hidden_points(view, placed, culling, draw_pool);
+    cull_hidden_points(view, placed, culling, scratch.pool);
     sorted_points_t sorted{};
-    group_points(points, placed, sorted, draw_pool);
+    group_points(points, placed, sorted, scratch.pool);
     ASSERT_GT(sorted.count[OPAQUE_SPRITES], 1u);
     EXPECT_EQ(differing(draw_sorted(v, sorted), every), 0);
 

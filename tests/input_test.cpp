@@ -14,35 +14,30 @@ namespace {
 class Input : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_view(800, 600);
-        rotating = false;
-        panning = false;
-        last_cursor_x = 0;
-        last_cursor_y = 0;
-        frame_all_requested = false;
-        start = camera;
+        reset_render_state(800, 600);
+        start = render_state.camera;
     }
     orbit_camera_t start;
 };
 
 TEST_F(Input, CursorWithoutButtonsOnlyRemembersThePosition) {
     on_cursor_pos(nullptr, 120.5, 33.25);
-    EXPECT_EQ(last_cursor_x, 120.5);
-    EXPECT_EQ(last_cursor_y, 33.25);
-    EXPECT_EQ(camera.yaw, start.yaw);
-    EXPECT_EQ(camera.offset, start.offset);
+    EXPECT_EQ(render_state.last_cursor_x, 120.5);
+    EXPECT_EQ(render_state.last_cursor_y, 33.25);
+    EXPECT_EQ(render_state.camera.yaw, start.yaw);
+    EXPECT_EQ(render_state.camera.offset, start.offset);
 }
 
 TEST_F(Input, RightDragRotatesByTheStepSinceTheLastEvent) {
     on_cursor_pos(nullptr, 100, 100);
     on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
     on_cursor_pos(nullptr, 150, 80);
-    EXPECT_FLOAT_EQ(camera.yaw, start.yaw + 0.5f);
-    EXPECT_FLOAT_EQ(camera.pitch, start.pitch - 0.2f);
-    EXPECT_EQ(camera.offset, start.offset);
+    EXPECT_FLOAT_EQ(render_state.camera.yaw, start.yaw + 0.5f);
+    EXPECT_FLOAT_EQ(render_state.camera.pitch, start.pitch - 0.2f);
+    EXPECT_EQ(render_state.camera.offset, start.offset);
     on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_RELEASE, 0);
     on_cursor_pos(nullptr, 300, 300);
-    EXPECT_FLOAT_EQ(camera.yaw, start.yaw + 0.5f);
+    EXPECT_FLOAT_EQ(render_state.camera.yaw, start.yaw + 0.5f);
 }
 
 TEST_F(Input, MiddleDragPans) {
@@ -50,8 +45,8 @@ TEST_F(Input, MiddleDragPans) {
     on_cursor_pos(nullptr, 10, 0);
     orbit_camera_t expected = start;
     expected.pan(glm::vec2(10, 0));
-    EXPECT_EQ(camera.offset, expected.offset);
-    EXPECT_EQ(camera.yaw, start.yaw);
+    EXPECT_EQ(render_state.camera.offset, expected.offset);
+    EXPECT_EQ(render_state.camera.yaw, start.yaw);
 }
 
 TEST_F(Input, BothButtonsRotateThenPanWithTheNewAngles) {
@@ -61,27 +56,27 @@ TEST_F(Input, BothButtonsRotateThenPanWithTheNewAngles) {
     orbit_camera_t expected = start;
     expected.rotate(glm::vec2(40, -30));
     expected.pan(glm::vec2(40, -30));
-    EXPECT_EQ(camera.yaw, expected.yaw);
-    EXPECT_EQ(camera.pitch, expected.pitch);
-    EXPECT_EQ(camera.offset, expected.offset);
+    EXPECT_EQ(render_state.camera.yaw, expected.yaw);
+    EXPECT_EQ(render_state.camera.pitch, expected.pitch);
+    EXPECT_EQ(render_state.camera.offset, expected.offset);
 }
 
 TEST_F(Input, LeftDragDoesNothing) {
     on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     on_cursor_pos(nullptr, 200, 200);
-    EXPECT_FALSE(rotating);
-    EXPECT_FALSE(panning);
-    EXPECT_EQ(camera.yaw, start.yaw);
-    EXPECT_EQ(camera.offset, start.offset);
+    EXPECT_FALSE(render_state.rotating);
+    EXPECT_FALSE(render_state.panning);
+    EXPECT_EQ(render_state.camera.yaw, start.yaw);
+    EXPECT_EQ(render_state.camera.offset, start.offset);
 }
 
 TEST_F(Input, VerticalScrollZoomsHorizontalDoesNot) {
     on_scroll(nullptr, 3.0, 0.0);
-    EXPECT_EQ(camera.distance, 2720.0f);
+    EXPECT_EQ(render_state.camera.distance, 2720.0f);
     on_scroll(nullptr, 0.0, 1.0);
-    EXPECT_FLOAT_EQ(camera.distance, 2448.0f);
+    EXPECT_FLOAT_EQ(render_state.camera.distance, 2448.0f);
     on_scroll(nullptr, 0.0, -2.0);
-    EXPECT_FLOAT_EQ(camera.distance, 2720.0f / 0.9f);
+    EXPECT_FLOAT_EQ(render_state.camera.distance, 2720.0f / 0.9f);
 }
 
 TEST_F(Input, AHeldButtonFromAnEarlierWindowAppliesTheStepToTheOrigin) {
@@ -89,8 +84,8 @@ TEST_F(Input, AHeldButtonFromAnEarlierWindowAppliesTheStepToTheOrigin) {
     on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
     // A new window's set-up reports the cursor at (0, 0).
     on_cursor_pos(nullptr, 0, 0);
-    EXPECT_FLOAT_EQ(camera.yaw, start.yaw - 0.5f);
-    EXPECT_FLOAT_EQ(camera.pitch, start.pitch - 0.2f);
+    EXPECT_FLOAT_EQ(render_state.camera.yaw, start.yaw - 0.5f);
+    EXPECT_FLOAT_EQ(render_state.camera.pitch, start.pitch - 0.2f);
 }
 
 TEST_F(Input, RReturnsToTheInitialViewAndFAsksForTheFrame) {
@@ -99,25 +94,26 @@ TEST_F(Input, RReturnsToTheInitialViewAndFAsksForTheFrame) {
     on_scroll(nullptr, 0.0, 5.0);
     on_key(nullptr, GLFW_KEY_R, 0, GLFW_RELEASE, 0);
     on_key(nullptr, GLFW_KEY_F, 0, GLFW_RELEASE, 0);
-    EXPECT_NE(camera.yaw, start.yaw) << "a release does nothing";
-    EXPECT_FALSE(frame_all_requested);
+    EXPECT_NE(render_state.camera.yaw, start.yaw) << "a release does nothing";
+    EXPECT_FALSE(render_state.frame_all_requested);
     on_key(nullptr, GLFW_KEY_R, 0, GLFW_PRESS, 0);
-    EXPECT_EQ(camera.yaw, start.yaw);
-    EXPECT_EQ(camera.pitch, start.pitch);
-    EXPECT_EQ(camera.offset, start.offset);
-    EXPECT_EQ(camera.distance, start.distance);
-    EXPECT_FALSE(frame_all_requested);
+    EXPECT_EQ(render_state.camera.yaw, start.yaw);
+    EXPECT_EQ(render_state.camera.pitch, start.pitch);
+    EXPECT_EQ(render_state.camera.offset, start.offset);
+    EXPECT_EQ(render_state.camera.distance, start.distance);
+    EXPECT_FALSE(render_state.frame_all_requested);
     on_key(nullptr, GLFW_KEY_F, 0, GLFW_PRESS, 0);
-    EXPECT_TRUE(frame_all_requested);
-    EXPECT_EQ(camera.distance, start.distance) << "the frame moves the camera, not the key";
+    EXPECT_TRUE(render_state.frame_all_requested);
+    EXPECT_EQ(render_state.camera.distance, start.distance)
+        << "the frame moves the render_state.camera, not the key";
 }
 
 TEST_F(Input, OtherKeysChangeNothing) {
     for (int key : {GLFW_KEY_A, GLFW_KEY_SPACE, GLFW_KEY_ESCAPE, GLFW_KEY_UNKNOWN})
         on_key(nullptr, key, 0, GLFW_PRESS, 0);
-    EXPECT_FALSE(frame_all_requested);
-    EXPECT_EQ(camera.offset, start.offset);
-    EXPECT_EQ(camera.yaw, start.yaw);
+    EXPECT_FALSE(render_state.frame_all_requested);
+    EXPECT_EQ(render_state.camera.offset, start.offset);
+    EXPECT_EQ(render_state.camera.yaw, start.yaw);
 }
 
 } // namespace

@@ -88,8 +88,8 @@ TEST_F(LifecycleTorture, RunsWithLivePointsGrowNeitherMemoryNorGlNames) {
         EXPECT_FALSE(running);
 
         // The thread has ended, so its globals and the table are quiet.
-        const run_names_t names{shader_program, point_body.vao, point_body.mesh_vbo,
-                                point_body.mesh_ebo};
+        const run_names_t names{render_state.shader_program, render_state.point_body.vao,
+                                render_state.point_body.mesh_vbo, render_state.point_body.mesh_ebo};
         if (run == 0)
             first_names = names;
         // Every run starts from a fresh context, so it makes the same names.

@@ -416,7 +416,7 @@ namespace {
 // again in this run, and it wrote it before that frame took the lock.
 body_t body_in_use() {
     lock_acquire(point_lock);
-    const body_t body = point_body;
+    const body_t body = render_state.point_body;
     lock_release(point_lock);
     return body;
 }

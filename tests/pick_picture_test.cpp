@@ -9,7 +9,6 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "skyvane/render/pick.h"
-#include "skyvane/render/render_state.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
@@ -86,8 +85,8 @@ class PickPicture : public GlContext {
     }
 
     void TearDown() override {
-        point_body = body_t{};
-        sprite_body = sprite_body_t{};
+        // The bodies' context ends here.
+        stop_work_pool(scratch.pool);
         GlContext::TearDown();
     }
 
@@ -97,7 +96,7 @@ class PickPicture : public GlContext {
         const frame_view_t frame{v.view,         v.projection, glm::ivec2(WIDTH, HEIGHT),
                                  sprite_program, quad_program, mesh_program,
                                  nullptr};
-        draw_point_instances(records, frame);
+        draw_point_instances(records, frame, point_draw_t{point_body, sprite_body, scratch});
         std::vector<uint8_t> rgba(static_cast<size_t>(WIDTH) * HEIGHT * 4);
         glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         const pick_scene_t scene = drawn_scene(frame, sprite_body, point_body.radius, mesh);
@@ -130,6 +129,10 @@ class PickPicture : public GlContext {
     GLuint quad_program = 0;
     GLuint mesh_program = 0;
     mesh_t mesh{};
+    // The bodies, in the fixture's context, and the draw's storage.
+    body_t point_body{};
+    sprite_body_t sprite_body{};
+    draw_scratch_t scratch;
 };
 
 // A record at eye-space `eye`; the caller's list gives it its colour.
@@ -192,7 +195,7 @@ TEST_F(PickPicture, EveryPixelPicksThePointItShows) {
     for (const scene_case_t& c : cases) {
         SCOPED_TRACE(c.name);
         const disagreement_t d = compare(c.view, coloured(c.records));
-        EXPECT_EQ(sorted_points.mesh_count(), c.meshes);
+        EXPECT_EQ(scratch.sorted.mesh_count(), c.meshes);
         EXPECT_GT(d.shown_pixels, 100) << "the scene shows its points";
         EXPECT_EQ(d.off_outline, 0) << d.first;
         // Rounding may move an outline by a pixel here and there, not all round.

@@ -11,7 +11,6 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-#include "skyvane/render/render_state.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
@@ -117,9 +116,7 @@ class PictureContext : public GlContext {
 
     void TearDown() override {
         // The bodies' context ends here.
-        stop_work_pool(draw_pool);
-        point_body = body_t{};
-        sprite_body = sprite_body_t{};
+        stop_work_pool(scratch.pool);
         GlContext::TearDown();
     }
 
@@ -146,7 +143,7 @@ class PictureContext : public GlContext {
     // sprite, a quad or from the mesh.
     picture_t draw_frame(const view_t& v, const std::vector<point_instance_t>& points) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_point_instances(points, frame_of(v));
+        draw_point_instances(points, frame_of(v), drawing());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return read_picture();
     }
@@ -154,17 +151,17 @@ class PictureContext : public GlContext {
     // Grouped points as they are.
     picture_t draw_sorted(const view_t& v, const sorted_points_t& sorted) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw_sorted_points(sorted, frame_of(v));
+        draw_sorted_points(sorted, frame_of(v), drawing());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return read_picture();
     }
 
     // Every point in view sent to the draw, none left out as hidden.
     picture_t draw_every_point(const view_t& v, const std::vector<point_instance_t>& points) {
-        const point_view_t view = point_view_of(frame_of(v));
+        const point_view_t view = point_view_of(frame_of(v), drawing());
         std::vector<placed_point_t> placed;
-        place_points(view, points, placed, draw_pool);
-        group_points(points, placed, every_point, draw_pool);
+        place_points(view, points, placed, scratch.pool);
+        group_points(points, placed, every_point, scratch.pool);
         return draw_sorted(v, every_point);
     }
 
@@ -172,10 +169,17 @@ class PictureContext : public GlContext {
     picture_t draw_all_meshes(const view_t& v, const std::vector<point_instance_t>& points) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         set_view(mesh_program, v);
-        draw_mesh_instances(points);
+        draw_mesh_instances(point_body, points);
         return read_picture();
     }
 
+    point_draw_t drawing() { return point_draw_t{point_body, sprite_body, scratch}; }
+
+    // The bodies, in the fixture's context, and the draws' storage: the last
+    // draw_frame's points, grouped as drawn, are scratch.sorted.
+    body_t point_body{};
+    sprite_body_t sprite_body{};
+    draw_scratch_t scratch;
     sorted_points_t every_point{}; // the last draw_every_point's
     GLuint sprite_program = 0;
     GLuint quad_program = 0;

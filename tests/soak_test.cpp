@@ -284,8 +284,9 @@ TEST_F(Soak, EverythingAtOnceLeavesACleanViewAndNoGrowth) {
         started = false;
         // The render thread has ended, so its globals are quiet. Every run
         // starts from a fresh context, so it makes the same names.
-        const run_names_t names{shader_program, point_body.vao, point_body.mesh_vbo,
-                                point_body.mesh_ebo, point_body.instance_vbo};
+        const run_names_t names{render_state.shader_program, render_state.point_body.vao,
+                                render_state.point_body.mesh_vbo, render_state.point_body.mesh_ebo,
+                                render_state.point_body.instance_vbo};
         if (run == 1)
             first_names = names;
         EXPECT_EQ(names, first_names) << "run " << run;

@@ -56,7 +56,7 @@ TEST_F(SpritePicture, AtTheInitialViewMatchesTheMeshExceptAlongSilhouettes) {
     const view_t v = initial_view();
     const std::vector<point_instance_t> points = spread_points(v);
     const picture_t sprite_picture = draw_frame(v, points);
-    ASSERT_EQ(sorted_points.sprites(), points.size()) << "all fit in sprites";
+    ASSERT_EQ(scratch.sorted.sprites(), points.size()) << "all fit in sprites";
     const picture_t mesh_picture = draw_all_meshes(v, points);
 
     for (const point_instance_t& point : points) {
@@ -108,9 +108,9 @@ TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheQuadUnseen) {
     };
 
     const picture_t sprite = draw_frame(v, point_at(last_sprite));
-    EXPECT_EQ(sorted_points.sprites(), 1u);
+    EXPECT_EQ(scratch.sorted.sprites(), 1u);
     const picture_t mesh = draw_frame(v, point_at(depth));
-    EXPECT_EQ(sorted_points.quads(), 1u);
+    EXPECT_EQ(scratch.sorted.quads(), 1u);
     const comparison_t sprite_against_mesh =
         compare(sprite, draw_all_meshes(v, point_at(last_sprite)));
     const comparison_t across_the_switch = compare(sprite, mesh);
@@ -139,7 +139,7 @@ TEST_F(SpritePicture, AtTheWindowEdgesTheVisiblePartOfASpriteShows) {
                                           colour_of(static_cast<int>(points.size()))});
     }
     const picture_t sprite_picture = draw_frame(v, points);
-    ASSERT_EQ(sorted_points.sprites(), points.size());
+    ASSERT_EQ(scratch.sorted.sprites(), points.size());
     const picture_t mesh_picture = draw_all_meshes(v, points);
     const comparison_t c = compare(sprite_picture, mesh_picture);
     EXPECT_GT(c.lit_second, 6 * 100) << "the mesh shows a part of every sphere";
@@ -157,7 +157,7 @@ TEST_F(SpritePicture, IntersectingSpheresMeetAsTheMeshesDo) {
         {at_eye(v, {-200, 100, -2720}), 0.0f, glm::vec4(1, 0, 0, 1)},
     };
     const picture_t sprite_picture = draw_frame(v, points);
-    EXPECT_EQ(sorted_points.sprites(), 2u);
+    EXPECT_EQ(scratch.sorted.sprites(), 2u);
     const picture_t mesh_picture = draw_all_meshes(v, points);
 
     const auto count = [](const picture_t& p, bool red) {
@@ -204,9 +204,9 @@ TEST_F(SpritePicture, AtTheNearPlaneTheQuadHandsOverToTheMesh) {
                                                               glm::vec4(0.9f, 0.5f, 0.2f, 1.0f)}};
     };
     const picture_t quad = draw_frame(v, point_at(radius + 0.2f));
-    EXPECT_EQ(sorted_points.quads(), 1u);
+    EXPECT_EQ(scratch.sorted.quads(), 1u);
     const picture_t mesh = draw_frame(v, point_at(radius + 0.05f));
-    EXPECT_EQ(sorted_points.mesh_count(), 1u);
+    EXPECT_EQ(scratch.sorted.mesh_count(), 1u);
     const comparison_t c = compare(quad, mesh);
     EXPECT_EQ(c.lit_first, WIDTH * HEIGHT);
     EXPECT_EQ(c.lit_second, WIDTH * HEIGHT);

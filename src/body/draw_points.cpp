@@ -4,7 +4,6 @@
 #include "body/occlusion.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
-#include "skyvane/render/render_state.h"
 
 #include <algorithm>
 #include <iterator>
@@ -53,79 +52,85 @@ bool draw_in_parts(const sorted_points_t& sorted, const frame_view_t& frame, siz
     return true;
 }
 
-void draw_meshes(const sorted_points_t& sorted, const frame_view_t& frame, draw_group_t group) {
+void draw_meshes(const sorted_points_t& sorted, const frame_view_t& frame, const point_draw_t& draw,
+                 draw_group_t group) {
     const size_t count = sorted.count[group];
     if (count == 0)
         return;
     use_camera(frame.mesh_program, frame);
     const size_t first = group_start(sorted, group);
-    mesh_records.assign(sorted.meshes.begin() + static_cast<ptrdiff_t>(first),
-                        sorted.meshes.begin() + static_cast<ptrdiff_t>(first + count));
-    draw_mesh_instances(mesh_records);
+    std::vector<point_instance_t>& records = draw.scratch.mesh_records;
+    records.assign(sorted.meshes.begin() + static_cast<ptrdiff_t>(first),
+                   sorted.meshes.begin() + static_cast<ptrdiff_t>(first + count));
+    draw_mesh_instances(draw.body, records);
 }
 
 } // namespace
 
-point_view_t point_view_of(const frame_view_t& frame) {
-    const sprite_frame_t sprites = sprite_frame(sprite_body, frame.window);
-    return make_point_view(frame.view, frame.projection, glm::vec2(frame.window), point_body.radius,
+point_view_t point_view_of(const frame_view_t& frame, const point_draw_t& draw) {
+    const sprite_frame_t sprites = sprite_frame(draw.sprites, frame.window);
+    return make_point_view(frame.view, frame.projection, glm::vec2(frame.window), draw.body.radius,
                            sprites.largest);
 }
 
-void draw_point_instances(const std::vector<point_instance_t>& points, const frame_view_t& frame) {
-    sorted_points.records.clear();
-    sorted_points.meshes.clear();
-    std::fill(std::begin(sorted_points.count), std::end(sorted_points.count), 0);
-    if (points.empty() || point_body.vao == 0 || sprite_body.vao == 0)
+void draw_point_instances(const std::vector<point_instance_t>& points, const frame_view_t& frame,
+                          const point_draw_t& draw) {
+    draw_scratch_t& scratch = draw.scratch;
+    scratch.sorted.records.clear();
+    scratch.sorted.meshes.clear();
+    std::fill(std::begin(scratch.sorted.count), std::end(scratch.sorted.count), 0);
+    if (points.empty() || draw.body.vao == 0 || draw.sprites.vao == 0)
         return;
-    const point_view_t view = point_view_of(frame);
-    place_points(view, points, placed_points, draw_pool);
-    cull_hidden_points(view, placed_points, occlusion, draw_pool, frame.abandon);
+    const point_view_t view = point_view_of(frame, draw);
+    place_points(view, points, scratch.placed, scratch.pool);
+    cull_hidden_points(view, scratch.placed, scratch.occlusion, scratch.pool, frame.abandon);
     if (abandoned(frame))
         return;
-    group_points(points, placed_points, sorted_points, draw_pool);
-    draw_sorted_points(sorted_points, frame);
+    group_points(points, scratch.placed, scratch.sorted, scratch.pool);
+    draw_sorted_points(scratch.sorted, frame, draw);
 }
 
-void draw_sorted_points(const sorted_points_t& sorted, const frame_view_t& frame) {
-    if (point_body.vao == 0 || sprite_body.vao == 0)
+void draw_sorted_points(const sorted_points_t& sorted, const frame_view_t& frame,
+                        const point_draw_t& draw) {
+    const body_t& body = draw.body;
+    if (body.vao == 0 || draw.sprites.vao == 0)
         return;
-    upload_records(sprite_body, sorted.records);
-    const sprite_frame_t sprites = sprite_frame(sprite_body, frame.window);
+    upload_records(draw.sprites, sorted.records);
+    const sprite_frame_t sprites = sprite_frame(draw.sprites, frame.window);
     for (const bool opaque : {true, false}) {
         const draw_group_t sprite_group = opaque ? OPAQUE_SPRITES : CLEAR_SPRITES;
         const draw_group_t quad_group = opaque ? OPAQUE_QUADS : CLEAR_QUADS;
         if (sorted.count[sprite_group] != 0) {
             use_camera(frame.sprite_program, frame);
-            const auto draw = [&](size_t first, size_t count) {
-                draw_sprites(sprite_body, frame.sprite_program, sprites, point_body.radius, first,
+            const auto draw_part = [&](size_t first, size_t count) {
+                draw_sprites(draw.sprites, frame.sprite_program, sprites, body.radius, first,
                              count);
             };
             if (!draw_in_parts(sorted, frame, group_start(sorted, sprite_group),
-                               sorted.count[sprite_group], false, draw))
+                               sorted.count[sprite_group], false, draw_part))
                 return;
         }
         if (sorted.count[quad_group] != 0) {
             use_camera(frame.quad_program, frame);
-            const auto draw = [&](size_t first, size_t count) {
-                draw_quads(sprite_body, frame.quad_program, frame.window, point_body.radius, first,
+            const auto draw_part = [&](size_t first, size_t count) {
+                draw_quads(draw.sprites, frame.quad_program, frame.window, body.radius, first,
                            count);
             };
             if (!draw_in_parts(sorted, frame, group_start(sorted, quad_group),
-                               sorted.count[quad_group], true, draw))
+                               sorted.count[quad_group], true, draw_part))
                 return;
         }
-        draw_meshes(sorted, frame, opaque ? OPAQUE_MESHES : CLEAR_MESHES);
+        draw_meshes(sorted, frame, draw, opaque ? OPAQUE_MESHES : CLEAR_MESHES);
     }
 }
 
-void draw_mesh_instances(const std::vector<point_instance_t>& points) {
-    if (points.empty() || point_body.vao == 0)
+void draw_mesh_instances(const body_t& body, const std::vector<point_instance_t>& points) {
+    if (points.empty() || body.vao == 0)
         return;
     const auto count = static_cast<GLsizei>(points.size());
-    glBindBuffer(GL_ARRAY_BUFFER, point_body.instance_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, body.instance_vbo);
     // A fresh store every frame, so the upload never waits for the last draw.
     glBufferData(GL_ARRAY_BUFFER, count * sizeof(point_instance_t), points.data(), GL_STREAM_DRAW);
-    glBindVertexArray(point_body.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, point_body.index_count, GL_UNSIGNED_INT, nullptr, count);
+    glBindVertexArray(body.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, body.index_count, GL_UNSIGNED_INT, nullptr, count);
 }

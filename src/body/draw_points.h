@@ -3,8 +3,12 @@
 // the mesh when its sphere reaches the eye's near plane.
 #pragma once
 
+#include "body/body.h"
+#include "body/draw_sprites.h"
+#include "body/occlusion.h"
 #include "body/point_instance.h"
 #include "body/point_path.h"
+#include "body/work_pool.h"
 
 #include <atomic>
 #include <glad/gl.h>
@@ -25,22 +29,44 @@ struct frame_view_t {
     const std::atomic<bool>* abandon;
 };
 
+// The draw's storage kept from frame to frame: the last draw's points by
+// the way they were drawn, where each record fell in the view, the culling's
+// tiles, the meshes' records, and the threads that share the work. Its owner
+// stops the pool while the bodies' context is still current.
+struct draw_scratch_t {
+    sorted_points_t sorted;
+    std::vector<placed_point_t> placed;
+    occlusion_t occlusion;
+    std::vector<point_instance_t> mesh_records;
+    work_pool_t pool;
+};
+
+// What a draw draws with besides the view: the loaded bodies (all zero until
+// loaded) and the storage it works in.
+struct point_draw_t {
+    const body_t& body;
+    const sprite_body_t& sprites;
+    draw_scratch_t& scratch;
+};
+
 // What the choice of paths needs of the frame's view, with the sprites'
-// limit of the loaded sprite_body.
-point_view_t point_view_of(const frame_view_t& frame);
+// limit of the loaded sprite body.
+point_view_t point_view_of(const frame_view_t& frame, const point_draw_t& draw);
 
 // Places the records in the view, leaves out those it cannot see and those
-// hidden behind nearer opaque points, groups the rest into sorted_points
-// and draws them; nothing without a loaded point_body and sprite_body.
-void draw_point_instances(const std::vector<point_instance_t>& points, const frame_view_t& frame);
+// hidden behind nearer opaque points, groups the rest into the scratch's
+// sorted points and draws them; nothing without both bodies loaded.
+void draw_point_instances(const std::vector<point_instance_t>& points, const frame_view_t& frame,
+                          const point_draw_t& draw);
 
 // Draws grouped points: one upload of the sprites' and quads' records, then
 // the opaque sprites, quads and meshes, then the translucent ones, each
 // group in record order, with the view's camera_t and projection_t. Groups
 // that cover many pixels are drawn in parts, each finished before the next
 // is begun, so that an abandoned frame ends within one part.
-void draw_sorted_points(const sorted_points_t& sorted, const frame_view_t& frame);
+void draw_sorted_points(const sorted_points_t& sorted, const frame_view_t& frame,
+                        const point_draw_t& draw);
 
-// Uploads the records and draws the mesh of point_body once per record, in
-// their order, with the current program.
-void draw_mesh_instances(const std::vector<point_instance_t>& points);
+// Uploads the records and draws the body's mesh once per record, in their
+// order, with the current program.
+void draw_mesh_instances(const body_t& body, const std::vector<point_instance_t>& points);

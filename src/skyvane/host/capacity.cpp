@@ -1,9 +1,10 @@
 // set_capacity and capacity, and the table's size for the next start.
 #include "skyvane/host/capacity.h"
 
+#include "messages/messages.h"
 #include "skyvane.h"
 #include "skyvane/host/points.h"
-#include "messages/messages.h"
+#include "skyvane/render/frame_records.h"
 #include "skyvane/shared/point_table.h"
 
 #include <cstdlib>

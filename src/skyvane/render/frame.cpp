@@ -6,6 +6,7 @@
 #include "body/draw_points.h"
 #include "body/guides.h"
 #include "camera/camera.h"
+#include "messages/messages.h"
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
@@ -15,7 +16,6 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"
@@ -26,17 +26,17 @@
 namespace {
 
 void note_failed_load(body_load_t failure, double now) {
-    mesh_load.next_attempt = now + LOAD_RETRY_SECONDS;
+    render_state.mesh_load.next_attempt = now + LOAD_RETRY_SECONDS;
     if (failure == body_load_t::unusable) {
-        mesh_load.unusable = true;
+        render_state.mesh_load.unusable = true;
         return;
     }
-    if (!mesh_load.missing_reported) {
-        if (mesh_load.path.empty())
+    if (!render_state.mesh_load.missing_reported) {
+        if (render_state.mesh_load.path.empty())
             print_message(message_t::mesh_missing, missing_asset_message(MESH_PATH).c_str());
         else
-            print_message(message_t::mesh_unreadable, mesh_load.path.c_str());
-        mesh_load.missing_reported = true;
+            print_message(message_t::mesh_unreadable, render_state.mesh_load.path.c_str());
+        render_state.mesh_load.missing_reported = true;
     }
 }
 
@@ -50,16 +50,18 @@ bool any_live_point() {
 // The mesh is loaded once the first live point needs it, outside the lock,
 // since reading the file takes as long as the disk does.
 void load_body_when_needed() {
-    if (mesh_load.unusable)
+    if (render_state.mesh_load.unusable)
         return;
     const double now = now_seconds();
-    if (now < mesh_load.next_attempt || !any_live_point())
+    if (now < render_state.mesh_load.next_attempt || !any_live_point())
         return;
-    if (mesh_load.path.empty() && !find_asset(MESH_PATH, mesh_load.path)) {
+    if (render_state.mesh_load.path.empty() &&
+        !find_asset(MESH_PATH, render_state.mesh_load.path)) {
         note_failed_load(body_load_t::unreadable, now);
         return;
     }
-    const body_load_t result = load_body(point_body, mesh_load.path.c_str());
+    const body_load_t result =
+        load_body(render_state.point_body, render_state.mesh_load.path.c_str());
     if (result != body_load_t::loaded)
         note_failed_load(result, now);
 }
@@ -69,26 +71,20 @@ void load_body_when_needed() {
 void frame_walked_points() {
     frame_box_t box;
     for (const point_instance_t& point : frame_points)
-        add_sphere(box, point.position, point_body.radius * point.scale);
-    frame_box(camera, box, projection_params);
-    frame_all_requested = false;
+        add_sphere(box, point.position, render_state.point_body.radius * point.scale);
+    frame_box(render_state.camera, box, window_projection(render_state.window_size));
+    render_state.frame_all_requested = false;
 }
 
 // The host's look_at and fit_view, in the order they were asked.
 void apply_camera_request(const camera_request_t& request) {
     if (request.aim)
-        aim_camera(camera, request.eye, request.target);
+        aim_camera(render_state.camera, request.eye, request.target);
     if (request.fit)
-        frame_all_requested = true;
+        render_state.frame_all_requested = true;
 }
 
 } // namespace
-
-void reset_frame_state() {
-    point_body = body_t{};
-    mesh_load = mesh_load_t{};
-    frame_all_requested = false;
-}
 
 bool clear_held_window() {
     if (!hold_render_target())
@@ -106,24 +102,27 @@ void render_frame() {
     const uint64_t number = begin_frame();
     apply_camera_request(take_camera_request());
 
-    if (point_body.vao == 0)
+    if (render_state.point_body.vao == 0)
         load_body_when_needed();
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
-    if (point_body.vao != 0) {
+    if (render_state.point_body.vao != 0) {
         walk_points(frame_points, frame_slots, now_seconds());
-        if (frame_all_requested)
+        if (render_state.frame_all_requested)
             frame_walked_points();
     }
-    const frame_view_t view{camera.view(),
-                            projection_params.projection(),
-                            glm::ivec2(projection_params.width, projection_params.height),
-                            shader_program,
-                            quad_program,
-                            mesh_program,
+    const frame_view_t view{render_state.camera.view(),
+                            window_projection(render_state.window_size).projection(),
+                            glm::ivec2(render_state.window_size),
+                            render_state.shader_program,
+                            render_state.quad_program,
+                            render_state.mesh_program,
                             &stop_requested};
-    draw_point_instances(frame_points, view);
-    draw_guides(guide_body, guide_flags, camera, view.view, view.projection);
+    draw_point_instances(
+        frame_points, view,
+        point_draw_t{render_state.point_body, render_state.sprite_body, draw_scratch});
+    draw_guides(render_state.guide_body, guide_flags, render_state.camera, view.view,
+                view.projection);
     pick_and_overlay(view);
 
     // The frame's final pixels: whatever is drawn goes above this line.

@@ -11,10 +11,6 @@
 // attempt; the mesh file may be put in place meanwhile.
 constexpr double LOAD_RETRY_SECONDS = 1.0;
 
-// Forgets the GL objects and load failures of an earlier context; called
-// once by every render thread before its first frame.
-void reset_frame_state();
-
 // Clears the frame while the window is held, as the driver's first draw after
 // a swap asks for its size; false once the window or its connection has
 // failed, when nothing more may be drawn.

@@ -14,31 +14,31 @@
 #include <GLFW/glfw3.h>
 
 void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
-    projection_params.width = static_cast<float>(width);
-    projection_params.height = static_cast<float>(height);
+    render_state.window_size.x = static_cast<float>(width);
+    render_state.window_size.y = static_cast<float>(height);
     glViewport(0, 0, width, height);
     framebuffer_size = glm::ivec2(width, height);
     publish_view_size(width, height);
 }
 
 void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
-    const glm::vec2 delta(static_cast<float>(xpos - last_cursor_x),
-                          static_cast<float>(ypos - last_cursor_y));
-    last_cursor_x = xpos;
-    last_cursor_y = ypos;
+    const glm::vec2 delta(static_cast<float>(xpos - render_state.last_cursor_x),
+                          static_cast<float>(ypos - render_state.last_cursor_y));
+    render_state.last_cursor_x = xpos;
+    render_state.last_cursor_y = ypos;
     pointer_moved(xpos, ypos);
     // Rotate first, so a pan in the same event moves along the new axes.
-    if (rotating)
-        camera.rotate(delta);
-    if (panning)
-        camera.pan(delta);
+    if (render_state.rotating)
+        render_state.camera.rotate(delta);
+    if (render_state.panning)
+        render_state.camera.pan(delta);
 }
 
 void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
     if (button == GLFW_MOUSE_BUTTON_RIGHT)
-        rotating = action == GLFW_PRESS;
+        render_state.rotating = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_MIDDLE)
-        panning = action == GLFW_PRESS;
+        render_state.panning = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_LEFT)
         left_button(action);
 }
@@ -48,17 +48,17 @@ void on_cursor_enter(GLFWwindow* /*window*/, int entered) {
 }
 
 void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
-    camera.zoom(static_cast<float>(yoffset));
+    render_state.camera.zoom(static_cast<float>(yoffset));
 }
 
 void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
     if (action != GLFW_PRESS)
         return;
     if (key == GLFW_KEY_R)
-        camera = initial_camera();
+        render_state.camera = initial_camera();
     // The points are read under the lock, which only the frame takes.
     if (key == GLFW_KEY_F)
-        frame_all_requested = true;
+        render_state.frame_all_requested = true;
     if (key == GLFW_KEY_P)
         request_key_screenshot();
     if (key == GLFW_KEY_G)

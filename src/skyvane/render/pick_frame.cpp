@@ -63,11 +63,12 @@ int32_t record_under_cursor() {
 // the draw made, from the same sprite limits.
 void note_scene(const frame_view_t& view) {
     scene_drawn = false;
-    if (frame_points.empty() || point_body.vao == 0 || sprite_body.vao == 0)
+    if (frame_points.empty() || render_state.point_body.vao == 0 ||
+        render_state.sprite_body.vao == 0)
         return;
-    if (mesh.vertices == nullptr && !get_cached_mesh(mesh_load.path.c_str(), mesh))
+    if (mesh.vertices == nullptr && !get_cached_mesh(render_state.mesh_load.path.c_str(), mesh))
         return;
-    scene = drawn_scene(view, sprite_body, point_body.radius, mesh);
+    scene = drawn_scene(view, render_state.sprite_body, render_state.point_body.radius, mesh);
     scene_drawn = true;
 }
 
@@ -140,7 +141,7 @@ void pick_and_overlay(const frame_view_t& view) {
     if (hovered_record >= 0) {
         const point_instance_t& record = frame_points[static_cast<size_t>(hovered_record)];
         overlay.hover = overlay_hover_t{true, published.slot, record.position,
-                                        point_body.radius * std::fabs(record.scale)};
+                                        render_state.point_body.radius * std::fabs(record.scale)};
     }
     overlay.info_shown = info_shown;
     overlay.help_shown = help_shown;
@@ -149,7 +150,7 @@ void pick_and_overlay(const frame_view_t& view) {
         overlay.frames_per_second = frame_rate_locked(pick_state, now_seconds());
         lock_release(pick_lock);
         overlay.live = frame_points.size();
-        overlay.drawn = sorted_points.drawn();
+        overlay.drawn = draw_scratch.sorted.drawn();
         overlay.capacity = table_capacity();
     }
     draw_overlay(overlay_body, overlay);

@@ -1,28 +1,16 @@
-// The render thread's own state, and its resets at the start of a run.
+// The render thread's own state, and its reset at the start of a run.
 #include "skyvane/render/render_state.h"
 
-GLFWwindow* window = nullptr;
-GLuint shader_program = 0;
-GLuint quad_program = 0;
-GLuint mesh_program = 0;
-mesh_load_t mesh_load;
-sorted_points_t sorted_points;
-std::vector<placed_point_t> placed_points;
-occlusion_t occlusion;
-std::vector<point_instance_t> mesh_records;
-work_pool_t draw_pool;
-body_t point_body;
-sprite_body_t sprite_body;
-guide_body_t guide_body;
-orbit_camera_t camera;
-projection_params_t projection_params;
-bool rotating = false;
-bool panning = false;
-double last_cursor_x = 0.0;
-double last_cursor_y = 0.0;
-bool frame_all_requested = false;
+render_state_t render_state;
+draw_scratch_t draw_scratch;
+std::vector<point_instance_t> frame_points;
+std::vector<uint64_t> frame_slots;
 
-void reset_view(float width, float height) {
-    camera = initial_camera();
-    projection_params = projection_params_t(width, height, PROJECTION_FOV_DEGREES);
+void reset_render_state(float width, float height) {
+    render_state = render_state_t{};
+    render_state.window_size = glm::vec2(width, height);
+}
+
+projection_params_t window_projection(glm::vec2 window_size) {
+    return projection_params_t(window_size.x, window_size.y, PROJECTION_FOV_DEGREES);
 }

@@ -1,29 +1,20 @@
 // What only the render thread touches: its window, GL objects, view and
-// input. No lock: no other thread reads or writes any of it, and every
-// render thread resets what it uses before its first frame.
+// input, as one value that every run starts afresh. No lock: no other thread
+// reads or writes any of it while a render thread runs.
 #pragma once
 
 #include "body/body.h"
+#include "body/draw_points.h"
 #include "body/draw_sprites.h"
 #include "body/guides.h"
-#include "body/occlusion.h"
-#include "body/point_path.h"
-#include "body/work_pool.h"
 #include "camera/camera.h"
+#include "skyvane/render/frame_records.h"
 
 #include <glad/gl.h>
+#include <glm/glm.hpp>
 #include <string>
 
 struct GLFWwindow;
-
-// The one window and its three programs: shader_program, from vertex.glsl
-// and fragment.glsl, draws the points as sphere sprites, quad_program those
-// too large on screen for a sprite, and mesh_program those that reach the
-// eye's near plane.
-extern GLFWwindow* window;
-extern GLuint shader_program;
-extern GLuint quad_program;
-extern GLuint mesh_program;
 
 // The frame's load of the mesh in this run. After a failed load the mesh is
 // not tried again before next_attempt (clock time), so a missing file costs
@@ -34,33 +25,48 @@ struct mesh_load_t {
     std::string path; // the mesh file found; empty until an attempt finds it
     bool unusable;    // no later load in this run can succeed
 };
-extern mesh_load_t mesh_load;
 
-// The last draw's points by the way they were drawn, and the draw's storage
-// kept from frame to frame: where each record fell in the view, the
-// culling's tiles, the meshes' records, and the threads that share the work.
-// The render thread stops draw_pool at its end.
-extern sorted_points_t sorted_points;
-extern std::vector<placed_point_t> placed_points;
-extern occlusion_t occlusion;
-extern std::vector<point_instance_t> mesh_records;
-extern work_pool_t draw_pool;
+struct render_state_t {
+    // The one window and its three programs: shader_program, from
+    // vertex.glsl and fragment.glsl, draws the points as sphere sprites,
+    // quad_program those too large on screen for a sprite, and mesh_program
+    // those that reach the eye's near plane.
+    GLFWwindow* window = nullptr;
+    GLuint shader_program = 0;
+    GLuint quad_program = 0;
+    GLuint mesh_program = 0;
 
-// The bodies of the current context; all zero until loaded.
-extern body_t point_body;
-extern sprite_body_t sprite_body;
-extern guide_body_t guide_body;
+    mesh_load_t mesh_load{};
+    // The bodies of the run's context; all zero until loaded.
+    body_t point_body{};
+    sprite_body_t sprite_body{};
+    guide_body_t guide_body{};
 
-extern orbit_camera_t camera;
-extern projection_params_t projection_params;
-// Puts camera and projection_params into their start-of-thread state.
-void reset_view(float width, float height);
+    orbit_camera_t camera = initial_camera();
+    // Pixels: the size the host asked for until the window or framebuffer
+    // has its own.
+    glm::vec2 window_size{0.0f};
 
-// The cursor position is kept from one window to the next; every new window
-// starts with no button held.
-extern bool rotating; // right button held
-extern bool panning;  // middle button held
-extern double last_cursor_x;
-extern double last_cursor_y;
-// Set by the F key: the next frame that walks the points frames them all.
-extern bool frame_all_requested;
+    // The window's input: no button is held in a new window.
+    bool rotating = false; // right button held
+    bool panning = false;  // middle button held
+    double last_cursor_x = 0.0;
+    double last_cursor_y = 0.0;
+    // Set by the F key: the next frame that walks the points frames them all.
+    bool frame_all_requested = false;
+};
+
+// The state of the render thread that runs, or of the last one.
+extern render_state_t render_state;
+
+// Gives render_state its start-of-run value, for a window of width x height.
+void reset_render_state(float width, float height);
+
+// The projection the view draws with in a window of this size.
+projection_params_t window_projection(glm::vec2 window_size);
+
+// Kept from run to run rather than started afresh, as they keep the room they
+// grew: the draw's storage (the render thread stops its pool at its end), and
+// the frame records of frame_records.h. The GL driver, kept loaded for the
+// whole process, is render_thread.cpp's.
+extern draw_scratch_t draw_scratch;

@@ -2,11 +2,11 @@
 // when there is no display.
 #include "skyvane/render/render_target.h"
 
+#include "messages/messages.h"
 #include "platform/offscreen.h"
 #include "platform/window_system.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 
 #include <chrono>
 #include <thread>
@@ -98,7 +98,7 @@ bool prepare_render_target() {
     if (!offscreen) {
         int width = 0;
         int height = 0;
-        glfwGetFramebufferSize(window, &width, &height);
+        glfwGetFramebufferSize(render_state.window, &width, &height);
         framebuffer_size = glm::ivec2(width, height);
         publish_view_size(width, height);
         return true;
@@ -124,7 +124,7 @@ bool prepare_render_target() {
 }
 
 bool hold_render_target() {
-    return offscreen || hold_window_system(window);
+    return offscreen || hold_window_system(render_state.window);
 }
 
 void release_render_target() {
@@ -133,12 +133,12 @@ void release_render_target() {
 }
 
 bool render_target_closing() {
-    return !offscreen && glfwWindowShouldClose(window) != 0;
+    return !offscreen && glfwWindowShouldClose(render_state.window) != 0;
 }
 
 void present_render_target() {
     if (!offscreen) {
-        glfwSwapBuffers(window);
+        glfwSwapBuffers(render_state.window);
         return;
     }
     // A frame later than its turn moves the next turns on, so a slow frame

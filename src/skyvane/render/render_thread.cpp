@@ -4,6 +4,7 @@
 
 #include "body/draw_sprites.h"
 #include "camera/camera.h"
+#include "messages/messages.h"
 #include "platform/platform.h"
 #include "platform/window_system.h"
 #include "platform/window_system_init.h"
@@ -19,7 +20,6 @@
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
@@ -47,7 +47,7 @@ void close_window() {
     if (window_system_lost())
         return;
     glfwTerminate();
-    window = nullptr;
+    render_state.window = nullptr;
     unwatch_window_system();
 }
 
@@ -84,7 +84,7 @@ void enable_debug_output() {
 }
 
 void set_fixed_state() {
-    glUseProgram(shader_program);
+    glUseProgram(render_state.shader_program);
     glClearColor(0, 0, 0, 0);
     if (!clear_held_window())
         return;
@@ -117,8 +117,8 @@ bool fail_window(const std::string& cause) {
 bool create_window() {
     keep_glfw_errors();
     // glfwCreateWindow refuses a size below 1 (and asserts on a negative one).
-    const float asked_width = projection_params.width;
-    const float asked_height = projection_params.height;
+    const float asked_width = render_state.window_size.x;
+    const float asked_height = render_state.window_size.y;
     if (asked_width < 1.0f || asked_height < 1.0f)
         return fail_window(size_failure_line(asked_width, asked_height));
     const window_system_init_t init = init_window_system();
@@ -131,48 +131,47 @@ bool create_window() {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     const int width = window_dimension(asked_width);
     const int height = window_dimension(asked_height);
-    window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
-    if (window == nullptr)
+    render_state.window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
+    if (render_state.window == nullptr)
         return fail_window(create_failure_line());
     watch_window_system();
     // A window cut to the largest size draws with its own aspect.
-    projection_params.width = static_cast<float>(width);
-    projection_params.height = static_cast<float>(height);
+    render_state.window_size.x = static_cast<float>(width);
+    render_state.window_size.y = static_cast<float>(height);
     if (width != asked_width || height != asked_height) {
         int got_width = 0;
         int got_height = 0;
-        glfwGetFramebufferSize(window, &got_width, &got_height);
+        glfwGetFramebufferSize(render_state.window, &got_width, &got_height);
         print_line(
             cut_size_line(got_width, got_height, asked_width, asked_height, MOST_WINDOW_PIXELS));
     }
-    if (!hold_window_system(window)) {
+    if (!hold_window_system(render_state.window)) {
         close_window();
         return false;
     }
-    glfwMakeContextCurrent(window);
+    glfwMakeContextCurrent(render_state.window);
     release_window_system();
     if (window_system_failure() != nullptr) {
         close_window();
         return false;
     }
-    glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
-    glfwSetCursorPosCallback(window, on_cursor_pos);
-    glfwSetMouseButtonCallback(window, on_mouse_button);
-    glfwSetScrollCallback(window, on_scroll);
-    // A button held when the last window went away had its release go
-    // nowhere; in this window no button is held yet.
-    rotating = false;
-    panning = false;
-    glfwSetKeyCallback(window, on_key);
-    glfwSetCursorEnterCallback(window, on_cursor_enter);
-    on_cursor_pos(window, 0.0, 0.0);
+    glfwSetFramebufferSizeCallback(render_state.window, on_framebuffer_size);
+    glfwSetCursorPosCallback(render_state.window, on_cursor_pos);
+    glfwSetMouseButtonCallback(render_state.window, on_mouse_button);
+    glfwSetScrollCallback(render_state.window, on_scroll);
+    glfwSetKeyCallback(render_state.window, on_key);
+    glfwSetCursorEnterCallback(render_state.window, on_cursor_enter);
+    on_cursor_pos(render_state.window, 0.0, 0.0);
     return true;
 }
 
 void render_thread_main(void* argument) {
     const render_thread_arguments_t arguments = *static_cast<render_thread_arguments_t*>(argument);
     delete static_cast<render_thread_arguments_t*>(argument);
-    reset_view(arguments.width, arguments.height);
+    // Nothing of an earlier run carries over: its GL objects went with its
+    // context, and a button held when its window went away had its release
+    // go nowhere.
+    reset_render_state(arguments.width, arguments.height);
 
     const std::string offscreen_because = choose_render_target();
     const bool offscreen = drawing_offscreen();
@@ -180,8 +179,8 @@ void render_thread_main(void* argument) {
     // after the one that says why.
     const bool opened =
         offscreen
-            ? open_offscreen_target(window_dimension(projection_params.width),
-                                    window_dimension(projection_params.height), offscreen_because)
+            ? open_offscreen_target(window_dimension(render_state.window_size.x),
+                                    window_dimension(render_state.window_size.y), offscreen_because)
             : create_window();
     if (!opened) {
         if (offscreen)
@@ -217,23 +216,23 @@ void render_thread_main(void* argument) {
             print_line(missing_asset_message(name));
             return fail_setup(message_t::shaders_failed);
         }
-    if (!link_program(shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
-        !link_program(quad_program, quad_vertex_path.c_str(), fragment_path.c_str()) ||
-        !link_program(mesh_program, mesh_vertex_path.c_str(), mesh_fragment_path.c_str()))
+    if (!link_program(render_state.shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
+        !link_program(render_state.quad_program, quad_vertex_path.c_str(), fragment_path.c_str()) ||
+        !link_program(render_state.mesh_program, mesh_vertex_path.c_str(),
+                      mesh_fragment_path.c_str()))
         return fail_setup(message_t::shaders_failed);
     set_fixed_state();
-    load_sprites(sprite_body);
-    if (!load_guides(guide_body))
+    load_sprites(render_state.sprite_body);
+    if (!load_guides(render_state.guide_body))
         return fail_setup(message_t::shaders_failed);
     start_picking();
 
-    reset_frame_state();
     set_view_open(true);
     current_view_state = SKYVANE_VIEW_OPEN;
     while (!render_target_closing() && !stop_requested && window_system_failure() == nullptr)
         render_frame();
     set_view_open(false);
-    stop_work_pool(draw_pool);
+    stop_work_pool(draw_scratch.pool);
     // A window the user closed or the window system failed ends the run
     // before any stop.
     if (window_system_failure() != nullptr)

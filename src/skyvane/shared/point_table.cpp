@@ -10,8 +10,6 @@ std::vector<uint64_t> live_bits;
 uint64_t slot_cursor = 0;
 bool table_open = false;
 bool refusal_reported = false;
-std::vector<point_instance_t> frame_points;
-std::vector<uint64_t> frame_slots;
 
 namespace {
 

@@ -49,11 +49,6 @@ extern uint64_t slot_cursor;
 // stop that ends the run; the first refused call since then has printed.
 extern bool table_open;
 extern bool refusal_reported;
-// The records of the last walk, which every frame draws; start empties them
-// and gives them room for every slot.
-extern std::vector<point_instance_t> frame_points;
-// The slot of each record in frame_points, for the view's picking.
-extern std::vector<uint64_t> frame_slots;
 
 // SKYVANE_NO_SLOT names no point: a call given it changes nothing. It is
 // compared before any modulo, so it names no slot whatever the capacity.
