@@ -1,21 +1,13 @@
+// The mesh body of the current context: the cached mesh uploaded once, with
+// the per-point record buffer its instanced draw reads.
 #include "body/body.h"
 
 #include "body/mesh.h"
 #include "body/point_instance.h"
+#include "body/record_buffer.h"
 #include "messages/messages.h"
 
 #include <cstdint>
-
-namespace {
-
-void instance_attribute(GLuint index, GLint size, size_t offset) {
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(point_instance_t),
-                          reinterpret_cast<void*>(offset));
-    glEnableVertexAttribArray(index);
-    glVertexAttribDivisor(index, 1);
-}
-
-} // namespace
 
 body_load_t load_body(body_t& body, const char* path) {
     mesh_t mesh;
@@ -44,9 +36,7 @@ body_load_t load_body(body_t& body, const char* path) {
                  GL_STATIC_DRAW);
 
     glBindBuffer(GL_ARRAY_BUFFER, loaded.instance_vbo);
-    instance_attribute(1, 3, offsetof(point_instance_t, position));
-    instance_attribute(2, 1, offsetof(point_instance_t, scale));
-    instance_attribute(3, 4, offsetof(point_instance_t, color));
+    point_attributes(sizeof(point_instance_t), 0, 1);
     glBindVertexArray(0);
     body = loaded;
     return body_load_t::loaded;

@@ -1,7 +1,10 @@
+// A frame's point draw: place the records, leave out the hidden ones, group
+// the rest by path and opacity, and draw each group.
 #include "body/draw_points.h"
 
 #include "body/draw_sprites.h"
 #include "body/occlusion.h"
+#include "body/record_buffer.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 
@@ -128,9 +131,7 @@ void draw_mesh_instances(const body_t& body, const std::vector<point_instance_t>
     if (points.empty() || body.vao == 0)
         return;
     const auto count = static_cast<GLsizei>(points.size());
-    glBindBuffer(GL_ARRAY_BUFFER, body.instance_vbo);
-    // A fresh store every frame, so the upload never waits for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, count * sizeof(point_instance_t), points.data(), GL_STREAM_DRAW);
+    upload_to_buffer(body.instance_vbo, points.data(), points.size() * sizeof(point_instance_t));
     glBindVertexArray(body.vao);
     glDrawElementsInstanced(GL_TRIANGLES, body.index_count, GL_UNSIGNED_INT, nullptr, count);
 }

@@ -1,5 +1,7 @@
+// The sprites and quads of a frame: their GL objects, limits, upload and draws.
 #include "body/draw_sprites.h"
 
+#include "body/record_buffer.h"
 #include "shader/uniform.h"
 
 #include <algorithm>
@@ -8,21 +10,10 @@
 
 namespace {
 
-void record_attribute(GLuint index, GLint size, size_t offset, GLuint divisor) {
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(draw_record_t),
-                          reinterpret_cast<void*>(offset));
-    glEnableVertexAttribArray(index);
-    glVertexAttribDivisor(index, divisor);
-}
-
 void record_attributes(GLuint divisor) {
-    record_attribute(1, 3, offsetof(draw_record_t, point) + offsetof(point_instance_t, position),
-                     divisor);
-    record_attribute(2, 1, offsetof(draw_record_t, point) + offsetof(point_instance_t, scale),
-                     divisor);
-    record_attribute(3, 4, offsetof(draw_record_t, point) + offsetof(point_instance_t, color),
-                     divisor);
-    record_attribute(4, 4, offsetof(draw_record_t, extent), divisor);
+    constexpr GLsizei STRIDE = sizeof(draw_record_t);
+    point_attributes(STRIDE, offsetof(draw_record_t, point), divisor);
+    record_attribute(4, 4, STRIDE, offsetof(draw_record_t, extent), divisor);
 }
 
 } // namespace
@@ -57,10 +48,7 @@ sprite_frame_t sprite_frame(const sprite_body_t& body, glm::ivec2 window) {
 void upload_records(const sprite_body_t& body, const std::vector<draw_record_t>& records) {
     if (records.empty())
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, body.buffer);
-    // A fresh store every frame, so the upload never waits for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records.size() * sizeof(draw_record_t)),
-                 records.data(), GL_STREAM_DRAW);
+    upload_to_buffer(body.buffer, records.data(), records.size() * sizeof(draw_record_t));
 }
 
 void draw_sprites(const sprite_body_t& body, GLuint program, const sprite_frame_t& frame,

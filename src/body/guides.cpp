@@ -1,5 +1,7 @@
+// The axes and the grid: their built-in program, their lines and their draw.
 #include "body/guides.h"
 
+#include "body/record_buffer.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "skyvane.h"
@@ -112,10 +114,7 @@ void draw_guides(guide_body_t& body, uint32_t flags, const orbit_camera_t& camer
     set_uniform(body.program, "camera_t", view);
     set_uniform(body.program, "projection_t", projection);
     glBindVertexArray(body.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, body.buffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(body.lines.size() * sizeof(guide_vertex_t)),
-                 body.lines.data(), GL_STREAM_DRAW);
+    upload_to_buffer(body.buffer, body.lines.data(), body.lines.size() * sizeof(guide_vertex_t));
     // The grid hides nothing behind it; the axes hide what they cover.
     const GLsizei grid = (flags & SKYVANE_GUIDE_GRID) != 0 ? 4 * (2 * GRID_LINES_EACH_SIDE + 1) : 0;
     const auto all = static_cast<GLsizei>(body.lines.size());

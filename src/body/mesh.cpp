@@ -1,3 +1,4 @@
+// The OBJ subset reader and the process-wide cache of parsed meshes.
 #include "body/mesh.h"
 
 #include "file/read_file.h"

@@ -1,3 +1,5 @@
+// The CPU culling of points hidden behind nearer opaque ones, over tiles of
+// the window, front to back.
 #include "body/occlusion.h"
 
 #include <algorithm>

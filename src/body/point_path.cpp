@@ -1,4 +1,8 @@
+// The choice of path for each point of a frame, and the grouping of the
+// records by it.
 #include "body/point_path.h"
+
+#include "camera/finite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +78,7 @@ placed_point_t place_point(const point_view_t& view, const point_instance_t& poi
     placed.path = point_path_t::hidden;
     const float radius = view.sphere_radius * std::fabs(point.scale);
     const glm::vec3 eye = glm::vec3(view.view * glm::vec4(point.position, 1.0f));
-    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(eye.x) ||
-        !std::isfinite(eye.y) || !std::isfinite(eye.z))
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !all_finite(eye))
         return placed;
     if (eye.z - radius > -view.near_plane)
         return placed;

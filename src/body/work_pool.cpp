@@ -1,3 +1,4 @@
+// The draw's worker threads and the runs of tasks they share.
 #include "body/work_pool.h"
 
 #include "platform/platform.h"
