@@ -1,3 +1,5 @@
+// Frames drawn by the library's render_frame in a window of the benchmark's own, with
+// the library's own set-up, and the draw path alone over scenes of records.
 #include "probe.h"
 #include "scene.h"
 #include "stages.h"
@@ -5,12 +7,9 @@
 
 #include "body/body.h"
 #include "body/draw_points.h"
-#include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
-#include "shader/shader.h"
 #include "skyvane/host/points.h"
-#include "skyvane/render/debug_report.h"
 #include "skyvane/render/frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_thread.h"
@@ -24,30 +23,12 @@ namespace {
 
 const char* SECTION = "frames alone, 800x600";
 
-// The render thread's set-up, on this thread: the same window, context, debug
-// output, program and fixed state.
+// The render thread's set-up, on this thread: the library's own window and
+// drawing set-up.
 bool open_window() {
     reset_render_state(static_cast<float>(WINDOW_WIDTH), static_cast<float>(WINDOW_HEIGHT));
-    if (!create_window())
-        return false;
-    if (gladLoadGL(glfwGetProcAddress) == 0)
-        return false;
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(gl_debug_report, nullptr);
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    if (!link_program(render_state.shader_program, "vertex.glsl", "fragment.glsl") ||
-        !link_program(render_state.quad_program, QUAD_VERTEX_PATH, "fragment.glsl") ||
-        !link_program(render_state.mesh_program, MESH_VERTEX_PATH, MESH_FRAGMENT_PATH))
-        return false;
-    glUseProgram(render_state.shader_program);
-    glClearColor(0, 0, 0, 0);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    load_sprites(render_state.sprite_body);
-    return true;
+    message_t failure{};
+    return create_window() && set_up_drawing(failure);
 }
 
 double library_frame() {

@@ -165,6 +165,44 @@ bool create_window() {
     return true;
 }
 
+bool set_up_drawing(message_t& failure) {
+    const auto fail = [&](message_t message) {
+        failure = message;
+        return false;
+    };
+    if (gladLoadGL(render_target_loader()) == 0)
+        return fail(message_t::glad_failed);
+    if (!prepare_render_target())
+        return fail(message_t::framebuffer_failed);
+    print_gl_information();
+    enable_debug_output();
+    std::string vertex_path;
+    std::string fragment_path;
+    std::string quad_vertex_path;
+    std::string mesh_vertex_path;
+    std::string mesh_fragment_path;
+    for (auto [name, path] : {std::pair{VERTEX_SHADER_FILE, &vertex_path},
+                              std::pair{FRAGMENT_SHADER_FILE, &fragment_path},
+                              std::pair{QUAD_VERTEX_PATH, &quad_vertex_path},
+                              std::pair{MESH_VERTEX_PATH, &mesh_vertex_path},
+                              std::pair{MESH_FRAGMENT_PATH, &mesh_fragment_path}})
+        if (!find_asset(name, *path)) {
+            print_line(missing_asset_message(name));
+            return fail(message_t::shaders_failed);
+        }
+    if (!link_program(render_state.shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
+        !link_program(render_state.quad_program, quad_vertex_path.c_str(), fragment_path.c_str()) ||
+        !link_program(render_state.mesh_program, mesh_vertex_path.c_str(),
+                      mesh_fragment_path.c_str()))
+        return fail(message_t::shaders_failed);
+    set_fixed_state();
+    load_sprites(render_state.sprite_body);
+    if (!load_guides(render_state.guide_body))
+        return fail(message_t::shaders_failed);
+    start_picking();
+    return true;
+}
+
 void render_thread_main(void* argument) {
     const render_thread_arguments_t arguments = *static_cast<render_thread_arguments_t*>(argument);
     delete static_cast<render_thread_arguments_t*>(argument);
@@ -196,36 +234,9 @@ void render_thread_main(void* argument) {
         close_window();
         return;
     }
-    if (gladLoadGL(render_target_loader()) == 0)
-        return fail_setup(message_t::glad_failed);
-    if (!prepare_render_target())
-        return fail_setup(message_t::framebuffer_failed);
-    print_gl_information();
-    enable_debug_output();
-    std::string vertex_path;
-    std::string fragment_path;
-    std::string quad_vertex_path;
-    std::string mesh_vertex_path;
-    std::string mesh_fragment_path;
-    for (auto [name, path] : {std::pair{VERTEX_SHADER_FILE, &vertex_path},
-                              std::pair{FRAGMENT_SHADER_FILE, &fragment_path},
-                              std::pair{QUAD_VERTEX_PATH, &quad_vertex_path},
-                              std::pair{MESH_VERTEX_PATH, &mesh_vertex_path},
-                              std::pair{MESH_FRAGMENT_PATH, &mesh_fragment_path}})
-        if (!find_asset(name, *path)) {
-            print_line(missing_asset_message(name));
-            return fail_setup(message_t::shaders_failed);
-        }
-    if (!link_program(render_state.shader_program, vertex_path.c_str(), fragment_path.c_str()) ||
-        !link_program(render_state.quad_program, quad_vertex_path.c_str(), fragment_path.c_str()) ||
-        !link_program(render_state.mesh_program, mesh_vertex_path.c_str(),
-                      mesh_fragment_path.c_str()))
-        return fail_setup(message_t::shaders_failed);
-    set_fixed_state();
-    load_sprites(render_state.sprite_body);
-    if (!load_guides(render_state.guide_body))
-        return fail_setup(message_t::shaders_failed);
-    start_picking();
+    message_t failure{};
+    if (!set_up_drawing(failure))
+        return fail_setup(failure);
 
     set_view_open(true);
     current_view_state = SKYVANE_VIEW_OPEN;
