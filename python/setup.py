@@ -20,9 +20,9 @@ FILES = ("vertex.glsl", "fragment.glsl", "quad_vertex.glsl", "mesh_vertex.glsl",
 
 
 def load_binding():
-    spec = importlib.util.spec_from_file_location("skyvane_binding", HERE / "skyvane.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("skyvane_binding", HERE / "skyvane.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
