@@ -427,9 +427,12 @@ bool same_names(const body_t& a, const body_t& b) {
 }
 
 // Under the address sanitizer freed memory waits in its quarantine, so every
-// frame's driver allocations would count as growth.
+// frame's driver allocations would count as growth; the thread sanitizer
+// maps shadow memory several times the size of every heap page the process
+// touches, so a heap that moves by a few pages grows the resident set by
+// megabytes.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define SKYVANE_FREED_MEMORY_KEPT 1
 #endif
 #endif

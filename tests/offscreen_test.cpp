@@ -201,8 +201,13 @@ TEST(OffscreenFailure, WithNeitherADisplayNorEglOneLineSaysBothBeforeTheWindowLi
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
         out.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_TRUE(matches(out, "start: 1\n"
-                             "Failed to open a view: DISPLAY is not set, and there is no "
+    // The render thread may print before the host has printed what start
+    // returned.
+    const std::string started = "start: 1\n";
+    const size_t start_line = out.find(started);
+    ASSERT_NE(start_line, std::string::npos) << out;
+    out.erase(start_line, started.size());
+    EXPECT_TRUE(matches(out, "Failed to open a view: DISPLAY is not set, and there is no "
                              "offscreen drawing: libEGL\\.so\\.1 cannot be loaded \\([^\n]+\\)\\.\n"
                              "Failed to create GLFW window\n"
                              "Failed to initialize glfw window\n"
