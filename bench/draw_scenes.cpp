@@ -80,7 +80,7 @@ double draw_once(const std::vector<point_instance_t>& points, const frame_view_t
     const double begin = steady_seconds();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw_point_instances(points, view, draw);
-    glfwSwapBuffers(render_state.window);
+    glfwSwapBuffers(render_state.target.window);
     glfwPollEvents();
     return steady_seconds() - begin;
 }

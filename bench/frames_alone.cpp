@@ -149,5 +149,5 @@ void bench_frames_alone(const config_t& config, table_t& table) {
     }
     stop_work_pool(draw_scratch.pool);
     glfwTerminate();
-    render_state.window = nullptr;
+    render_state.target.window = nullptr;
 }

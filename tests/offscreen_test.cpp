@@ -21,10 +21,10 @@ namespace {
 constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
 
-const std::string GL_LINES = "Open GL Vendor: [^\n]+\n"
-                             "Open GL Renderer: [^\n]+\n"
-                             "Open GL Version: [^\n]+\n"
-                             "Open GL Shader Language Version: [^\n]+\n";
+const std::string GL_INFORMATION_LINES = "Open GL Vendor: [^\n]+\n"
+                                         "Open GL Renderer: [^\n]+\n"
+                                         "Open GL Version: [^\n]+\n"
+                                         "Open GL Shader Language Version: [^\n]+\n";
 
 // One scene, placed the same way in every run: points of every size the
 // draw knows (sprites, and a mesh close to the eye), guides, and a camera
@@ -112,7 +112,7 @@ TEST_F(Offscreen, DrawsThePictureOfAWindowedRunOfTheSameScene) {
     const std::string printed = start_and_wait();
     EXPECT_TRUE(matches(printed, "Drawing offscreen at 800 x 600, with no window and no input: "
                                  "DISPLAY is not set\\.\n" +
-                                     GL_LINES))
+                                     GL_INFORMATION_LINES))
         << printed;
     ASSERT_EQ(view_state(), SKYVANE_VIEW_OPEN);
     int32_t width = 0;
@@ -171,7 +171,8 @@ TEST_F(Offscreen, EachReasonIsSaidOnceAndNoWindowOpens) {
         else
             unsetenv("SKYVANE_OFFSCREEN");
         const std::string printed = start_and_wait(c.width, HEIGHT);
-        EXPECT_TRUE(matches(printed, c.line + (c.state == SKYVANE_VIEW_OPEN ? GL_LINES : "")))
+        EXPECT_TRUE(
+            matches(printed, c.line + (c.state == SKYVANE_VIEW_OPEN ? GL_INFORMATION_LINES : "")))
             << printed;
         EXPECT_EQ(view_state(), c.state);
         if (c.state == SKYVANE_VIEW_OPEN) {

@@ -2,8 +2,8 @@
 // the line that names those folders when a file is in none.
 #include "skyvane/render/assets.h"
 
-#include "platform/platform.h"
 #include "messages/messages.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "skyvane/render/capture.h"
 
 #include "file/png_file.h"
-#include "skyvane/shared/frame_capture.h"
 #include "messages/messages.h"
+#include "skyvane/shared/frame_capture.h"
 
 #include <atomic>
 #include <cstdio>
@@ -16,9 +16,8 @@
 
 namespace {
 
-// What only the render thread touches: the key's request, and the thread
-// that writes its picture.
-bool key_screenshot_requested = false;
+// The thread that writes the key's picture, and whether it still writes;
+// the render thread starts and joins it.
 std::thread key_writer;
 std::atomic<bool> key_writer_busy{false};
 
@@ -72,7 +71,7 @@ std::shared_ptr<const captured_frame_t> read_pixels(glm::ivec2 size) {
 
 } // namespace
 
-void capture_finished_frame(uint64_t number, glm::ivec2 size) {
+void capture_finished_frame(uint64_t number, glm::ivec2 size, bool& key_screenshot_requested) {
     // A key press while the last picture is still being written waits for
     // a later frame.
     const bool for_key = key_screenshot_requested && !key_writer_busy && size.x > 0 && size.y > 0;
@@ -90,12 +89,7 @@ void capture_finished_frame(uint64_t number, glm::ivec2 size) {
     key_writer = std::thread(write_key_screenshot, std::move(frame));
 }
 
-void request_key_screenshot() {
-    key_screenshot_requested = true;
-}
-
 void finish_key_screenshots() {
-    key_screenshot_requested = false;
     if (key_writer.joinable())
         key_writer.join();
 }

@@ -7,12 +7,11 @@
 #include <glm/glm.hpp>
 
 // Reads the finished frame of that number, of `size` pixels, only when it
-// was asked for.
-void capture_finished_frame(uint64_t number, glm::ivec2 size);
-
-// The P key: the next frame is written as skyvane-NNNN.png in the current
-// directory, NNNN the lowest number not taken there.
-void request_key_screenshot();
+// was asked for: by a waiting host thread, or by the P key's request, which
+// the frame whose picture is written clears. That picture is written as
+// skyvane-NNNN.png in the current directory, NNNN the lowest number not
+// taken there.
+void capture_finished_frame(uint64_t number, glm::ivec2 size, bool& key_screenshot_requested);
 
 // Waits for the picture the P key is still writing; the render thread calls
 // it before it ends.

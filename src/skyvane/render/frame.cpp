@@ -86,18 +86,18 @@ void apply_camera_request(const camera_request_t& request) {
 
 } // namespace
 
-bool clear_held_window() {
-    if (!hold_render_target())
+bool clear_held_window(const render_target_t& target) {
+    if (!hold_render_target(target))
         return false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    release_render_target();
+    release_render_target(target);
     // A server that dies is not held off by the hold: the driver may have
     // met the loss in its own query, and must draw and present nothing more.
     return window_system_failure() == nullptr;
 }
 
 void render_frame() {
-    if (!clear_held_window())
+    if (!clear_held_window(render_state.target))
         return;
     const uint64_t number = begin_frame();
     apply_camera_request(take_camera_request());
@@ -123,11 +123,15 @@ void render_frame() {
         point_draw_t{render_state.point_body, render_state.sprite_body, draw_scratch});
     draw_guides(render_state.guide_body, guide_flags, render_state.camera, view.view,
                 view.projection);
-    pick_and_overlay(view);
+    pick_and_overlay(render_state.picking,
+                     pick_frame_t{view, frame_points, frame_slots, render_state.point_body,
+                                  render_state.sprite_body, render_state.mesh_load.path},
+                     draw_scratch.sorted.drawn());
 
     // The frame's final pixels: whatever is drawn goes above this line.
-    capture_finished_frame(number, framebuffer_size);
-    present_render_target();
+    capture_finished_frame(number, render_state.target.framebuffer_size,
+                           render_state.key_screenshot_requested);
+    present_render_target(render_state.target);
     note_frame_presented(now_seconds());
-    poll_render_target();
+    poll_render_target(render_state.target);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "body/point_instance.h"
+#include "skyvane/render/render_target.h"
 
 #include <vector>
 
@@ -14,6 +15,6 @@ constexpr double LOAD_RETRY_SECONDS = 1.0;
 // Clears the frame while the window is held, as the driver's first draw after
 // a swap asks for its size; false once the window or its connection has
 // failed, when nothing more may be drawn.
-bool clear_held_window();
+bool clear_held_window(const render_target_t& target);
 
 void render_frame();

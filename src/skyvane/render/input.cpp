@@ -2,10 +2,8 @@
 #include "skyvane/render/input.h"
 
 #include "skyvane.h"
-#include "skyvane/render/capture.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
-#include "skyvane/render/render_target.h"
 #include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/view_requests.h"
 
@@ -17,7 +15,7 @@ void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
     render_state.window_size.x = static_cast<float>(width);
     render_state.window_size.y = static_cast<float>(height);
     glViewport(0, 0, width, height);
-    framebuffer_size = glm::ivec2(width, height);
+    render_state.target.framebuffer_size = glm::ivec2(width, height);
     publish_view_size(width, height);
 }
 
@@ -26,7 +24,7 @@ void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
                           static_cast<float>(ypos - render_state.last_cursor_y));
     render_state.last_cursor_x = xpos;
     render_state.last_cursor_y = ypos;
-    pointer_moved(xpos, ypos);
+    pointer_moved(render_state.picking.pointer, xpos, ypos);
     // Rotate first, so a pan in the same event moves along the new axes.
     if (render_state.rotating)
         render_state.camera.rotate(delta);
@@ -40,11 +38,11 @@ void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*
     if (button == GLFW_MOUSE_BUTTON_MIDDLE)
         render_state.panning = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_LEFT)
-        left_button(action);
+        left_button(render_state.picking, frame_points, frame_slots, action);
 }
 
 void on_cursor_enter(GLFWwindow* /*window*/, int entered) {
-    pointer_entered(entered == GLFW_TRUE);
+    render_state.picking.pointer.inside = entered == GLFW_TRUE;
 }
 
 void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
@@ -60,11 +58,11 @@ void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /
     if (key == GLFW_KEY_F)
         render_state.frame_all_requested = true;
     if (key == GLFW_KEY_P)
-        request_key_screenshot();
+        render_state.key_screenshot_requested = true;
     if (key == GLFW_KEY_G)
         guide_flags = guide_flags != 0 ? 0 : SKYVANE_GUIDE_AXES | SKYVANE_GUIDE_GRID;
     if (key == GLFW_KEY_I)
-        toggle_info();
+        render_state.picking.info_shown = !render_state.picking.info_shown;
     if (key == GLFW_KEY_H)
-        toggle_help();
+        render_state.picking.help_shown = !render_state.picking.help_shown;
 }

@@ -1,6 +1,6 @@
-// What only the render thread touches: its window, GL objects, view and
-// input, as one value that every run starts afresh. No lock: no other thread
-// reads or writes any of it while a render thread runs.
+// What only the render thread touches: where it draws, its GL objects, view,
+// input and picking, as one value that every run starts afresh. No lock: no
+// other thread reads or writes any of it while a render thread runs.
 #pragma once
 
 #include "body/body.h"
@@ -9,12 +9,12 @@
 #include "body/guides.h"
 #include "camera/camera.h"
 #include "skyvane/render/frame_records.h"
+#include "skyvane/render/pick_frame.h"
+#include "skyvane/render/render_target.h"
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
 #include <string>
-
-struct GLFWwindow;
 
 // The frame's load of the mesh in this run. After a failed load the mesh is
 // not tried again before next_attempt (clock time), so a missing file costs
@@ -27,11 +27,12 @@ struct mesh_load_t {
 };
 
 struct render_state_t {
-    // The one window and its three programs: shader_program, from
-    // vertex.glsl and fragment.glsl, draws the points as sphere sprites,
-    // quad_program those too large on screen for a sprite, and mesh_program
-    // those that reach the eye's near plane.
-    GLFWwindow* window = nullptr;
+    // The window, or the offscreen framebuffer.
+    render_target_t target{};
+    // The three programs: shader_program, from vertex.glsl and
+    // fragment.glsl, draws the points as sphere sprites, quad_program those
+    // too large on screen for a sprite, and mesh_program those that reach the
+    // eye's near plane.
     GLuint shader_program = 0;
     GLuint quad_program = 0;
     GLuint mesh_program = 0;
@@ -54,6 +55,10 @@ struct render_state_t {
     double last_cursor_y = 0.0;
     // Set by the F key: the next frame that walks the points frames them all.
     bool frame_all_requested = false;
+    // Set by the P key: the next frame is written as a picture.
+    bool key_screenshot_requested = false;
+    // The point under the cursor, the clicks and the overlay.
+    pick_view_t picking{};
 };
 
 // The state of the render thread that runs, or of the last one.
@@ -68,5 +73,6 @@ projection_params_t window_projection(glm::vec2 window_size);
 // Kept from run to run rather than started afresh, as they keep the room they
 // grew: the draw's storage (the render thread stops its pool at its end), and
 // the frame records of frame_records.h. The GL driver, kept loaded for the
-// whole process, is render_thread.cpp's.
+// whole process, is render_thread.cpp's; the thread that writes the P key's
+// picture, which outlives the frame that took it, is capture.cpp's.
 extern draw_scratch_t draw_scratch;

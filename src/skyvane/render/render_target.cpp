@@ -5,7 +5,6 @@
 #include "messages/messages.h"
 #include "platform/offscreen.h"
 #include "platform/window_system.h"
-#include "skyvane/render/render_state.h"
 #include "skyvane/shared/frame_capture.h"
 
 #include <chrono>
@@ -13,16 +12,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-glm::ivec2 framebuffer_size(0, 0);
-
 namespace {
-
-// Render-thread state of the offscreen target.
-bool offscreen = false;
-GLuint framebuffer = 0;
-GLuint color_buffer = 0;
-GLuint depth_buffer = 0;
-std::chrono::steady_clock::time_point next_present;
 
 using clock_type = std::chrono::steady_clock;
 
@@ -31,32 +21,34 @@ using clock_type = std::chrono::steady_clock;
 #if defined(_WIN32)
 
 // The DLL draws in a window: Windows always has a window system.
-std::string choose_render_target() {
-    offscreen = false;
+std::string choose_render_target(render_target_t& target) {
+    target.offscreen = false;
     return "";
 }
 
-bool open_offscreen_target(int /*width*/, int /*height*/, const std::string& /*reason*/) {
+bool open_offscreen_target(render_target_t& /*target*/, int /*width*/, int /*height*/,
+                           const std::string& /*reason*/) {
     return false;
 }
 
-GLADloadfunc render_target_loader() {
+GLADloadfunc render_target_loader(const render_target_t& /*target*/) {
     return glfwGetProcAddress;
 }
 
-bool close_offscreen_target() {
+bool close_offscreen_target(render_target_t& /*target*/) {
     return false;
 }
 
 #else
 
-std::string choose_render_target() {
+std::string choose_render_target(render_target_t& target) {
     std::string reason = offscreen_reason();
-    offscreen = !reason.empty();
+    target.offscreen = !reason.empty();
     return reason;
 }
 
-bool open_offscreen_target(int width, int height, const std::string& reason) {
+bool open_offscreen_target(render_target_t& target, int width, int height,
+                           const std::string& reason) {
     if (width < 1 || height < 1) {
         print_message(message_t::offscreen_without_pixels, reason.c_str(), width, height);
         return false;
@@ -66,94 +58,92 @@ bool open_offscreen_target(int width, int height, const std::string& reason) {
         print_message(message_t::offscreen_unavailable, reason.c_str(), failure.c_str());
         return false;
     }
-    framebuffer_size = glm::ivec2(width, height);
+    target.framebuffer_size = glm::ivec2(width, height);
     print_message(message_t::drawing_offscreen, width, height, reason.c_str());
     return true;
 }
 
-GLADloadfunc render_target_loader() {
-    return offscreen ? offscreen_proc_address : glfwGetProcAddress;
+GLADloadfunc render_target_loader(const render_target_t& target) {
+    return target.offscreen ? offscreen_proc_address : glfwGetProcAddress;
 }
 
-bool close_offscreen_target() {
-    if (!offscreen)
+bool close_offscreen_target(render_target_t& target) {
+    if (!target.offscreen)
         return false;
     // The framebuffer goes with the context.
-    framebuffer = color_buffer = depth_buffer = 0;
+    target.framebuffer = target.color_buffer = target.depth_buffer = 0;
     close_offscreen_context();
-    framebuffer_size = glm::ivec2(0, 0);
+    target.framebuffer_size = glm::ivec2(0, 0);
     publish_view_size(0, 0);
     return true;
 }
 
 #endif
 
-bool drawing_offscreen() {
-    return offscreen;
-}
-
 // The window's framebuffer matches the default one of GLFW: 8-bit colour
 // and a 24-bit depth with 8 bits of stencil.
-bool prepare_render_target() {
-    if (!offscreen) {
+bool prepare_render_target(render_target_t& target) {
+    if (!target.offscreen) {
         int width = 0;
         int height = 0;
-        glfwGetFramebufferSize(render_state.window, &width, &height);
-        framebuffer_size = glm::ivec2(width, height);
+        glfwGetFramebufferSize(target.window, &width, &height);
+        target.framebuffer_size = glm::ivec2(width, height);
         publish_view_size(width, height);
         return true;
     }
-    glGenRenderbuffers(1, &color_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_buffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, framebuffer_size.x, framebuffer_size.y);
-    glGenRenderbuffers(1, &depth_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_buffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, framebuffer_size.x,
-                          framebuffer_size.y);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_buffer);
+    glGenRenderbuffers(1, &target.color_buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, target.framebuffer_size.x,
+                          target.framebuffer_size.y);
+    glGenRenderbuffers(1, &target.depth_buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target.framebuffer_size.x,
+                          target.framebuffer_size.y);
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              target.color_buffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth_buffer);
+                              target.depth_buffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
-    glViewport(0, 0, framebuffer_size.x, framebuffer_size.y);
-    next_present = clock_type::now();
-    publish_view_size(framebuffer_size.x, framebuffer_size.y);
+    glViewport(0, 0, target.framebuffer_size.x, target.framebuffer_size.y);
+    target.next_present = clock_type::now();
+    publish_view_size(target.framebuffer_size.x, target.framebuffer_size.y);
     return true;
 }
 
-bool hold_render_target() {
-    return offscreen || hold_window_system(render_state.window);
+bool hold_render_target(const render_target_t& target) {
+    return target.offscreen || hold_window_system(target.window);
 }
 
-void release_render_target() {
-    if (!offscreen)
+void release_render_target(const render_target_t& target) {
+    if (!target.offscreen)
         release_window_system();
 }
 
-bool render_target_closing() {
-    return !offscreen && glfwWindowShouldClose(render_state.window) != 0;
+bool render_target_closing(const render_target_t& target) {
+    return !target.offscreen && glfwWindowShouldClose(target.window) != 0;
 }
 
-void present_render_target() {
-    if (!offscreen) {
-        glfwSwapBuffers(render_state.window);
+void present_render_target(render_target_t& target) {
+    if (!target.offscreen) {
+        glfwSwapBuffers(target.window);
         return;
     }
     // A frame later than its turn moves the next turns on, so a slow frame
     // is never followed by a burst.
     const auto period = std::chrono::duration_cast<clock_type::duration>(
         std::chrono::duration<double>(1.0 / OFFSCREEN_FRAMES_PER_SECOND));
-    next_present += period;
+    target.next_present += period;
     const auto now = clock_type::now();
-    if (next_present < now)
-        next_present = now;
+    if (target.next_present < now)
+        target.next_present = now;
     else
-        std::this_thread::sleep_until(next_present);
+        std::this_thread::sleep_until(target.next_present);
 }
 
-void poll_render_target() {
-    if (!offscreen)
+void poll_render_target(const render_target_t& target) {
+    if (!target.offscreen)
         glfwPollEvents();
 }

@@ -38,7 +38,7 @@ namespace {
 // GLFW and the connection are abandoned as they are, once per process.
 void close_window() {
     finish_key_screenshots();
-    if (close_offscreen_target())
+    if (close_offscreen_target(render_state.target))
         return;
     publish_view_size(0, 0);
     const char* failure = window_system_failure();
@@ -47,7 +47,7 @@ void close_window() {
     if (window_system_lost())
         return;
     glfwTerminate();
-    render_state.window = nullptr;
+    render_state.target.window = nullptr;
     unwatch_window_system();
 }
 
@@ -86,10 +86,10 @@ void enable_debug_output() {
 void set_fixed_state() {
     glUseProgram(render_state.shader_program);
     glClearColor(0, 0, 0, 0);
-    if (!clear_held_window())
+    if (!clear_held_window(render_state.target))
         return;
-    present_render_target();
-    if (!clear_held_window())
+    present_render_target(render_state.target);
+    if (!clear_held_window(render_state.target))
         return;
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -131,8 +131,8 @@ bool create_window() {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     const int width = window_dimension(asked_width);
     const int height = window_dimension(asked_height);
-    render_state.window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
-    if (render_state.window == nullptr)
+    render_state.target.window = glfwCreateWindow(width, height, WINDOW_TITLE, nullptr, nullptr);
+    if (render_state.target.window == nullptr)
         return fail_window(create_failure_line());
     watch_window_system();
     // A window cut to the largest size draws with its own aspect.
@@ -141,27 +141,27 @@ bool create_window() {
     if (width != asked_width || height != asked_height) {
         int got_width = 0;
         int got_height = 0;
-        glfwGetFramebufferSize(render_state.window, &got_width, &got_height);
+        glfwGetFramebufferSize(render_state.target.window, &got_width, &got_height);
         print_line(
             cut_size_line(got_width, got_height, asked_width, asked_height, MOST_WINDOW_PIXELS));
     }
-    if (!hold_window_system(render_state.window)) {
+    if (!hold_window_system(render_state.target.window)) {
         close_window();
         return false;
     }
-    glfwMakeContextCurrent(render_state.window);
+    glfwMakeContextCurrent(render_state.target.window);
     release_window_system();
     if (window_system_failure() != nullptr) {
         close_window();
         return false;
     }
-    glfwSetFramebufferSizeCallback(render_state.window, on_framebuffer_size);
-    glfwSetCursorPosCallback(render_state.window, on_cursor_pos);
-    glfwSetMouseButtonCallback(render_state.window, on_mouse_button);
-    glfwSetScrollCallback(render_state.window, on_scroll);
-    glfwSetKeyCallback(render_state.window, on_key);
-    glfwSetCursorEnterCallback(render_state.window, on_cursor_enter);
-    on_cursor_pos(render_state.window, 0.0, 0.0);
+    glfwSetFramebufferSizeCallback(render_state.target.window, on_framebuffer_size);
+    glfwSetCursorPosCallback(render_state.target.window, on_cursor_pos);
+    glfwSetMouseButtonCallback(render_state.target.window, on_mouse_button);
+    glfwSetScrollCallback(render_state.target.window, on_scroll);
+    glfwSetKeyCallback(render_state.target.window, on_key);
+    glfwSetCursorEnterCallback(render_state.target.window, on_cursor_enter);
+    on_cursor_pos(render_state.target.window, 0.0, 0.0);
     return true;
 }
 
@@ -170,9 +170,9 @@ bool set_up_drawing(message_t& failure) {
         failure = message;
         return false;
     };
-    if (gladLoadGL(render_target_loader()) == 0)
+    if (gladLoadGL(render_target_loader(render_state.target)) == 0)
         return fail(message_t::glad_failed);
-    if (!prepare_render_target())
+    if (!prepare_render_target(render_state.target))
         return fail(message_t::framebuffer_failed);
     print_gl_information();
     enable_debug_output();
@@ -199,7 +199,8 @@ bool set_up_drawing(message_t& failure) {
     load_sprites(render_state.sprite_body);
     if (!load_guides(render_state.guide_body))
         return fail(message_t::shaders_failed);
-    start_picking();
+    if (!load_overlay(render_state.picking.overlay_body))
+        render_state.picking.overlay_body = overlay_body_t{};
     return true;
 }
 
@@ -211,15 +212,15 @@ void render_thread_main(void* argument) {
     // go nowhere.
     reset_render_state(arguments.width, arguments.height);
 
-    const std::string offscreen_because = choose_render_target();
-    const bool offscreen = drawing_offscreen();
+    const std::string offscreen_because = choose_render_target(render_state.target);
+    const bool offscreen = render_state.target.offscreen;
     // Either way a view that cannot be had ends with the window's two lines,
     // after the one that says why.
-    const bool opened =
-        offscreen
-            ? open_offscreen_target(window_dimension(render_state.window_size.x),
-                                    window_dimension(render_state.window_size.y), offscreen_because)
-            : create_window();
+    const bool opened = offscreen
+                            ? open_offscreen_target(
+                                  render_state.target, window_dimension(render_state.window_size.x),
+                                  window_dimension(render_state.window_size.y), offscreen_because)
+                            : create_window();
     if (!opened) {
         if (offscreen)
             print_message(message_t::glfw_window_failed);
@@ -240,7 +241,8 @@ void render_thread_main(void* argument) {
 
     set_view_open(true);
     current_view_state = SKYVANE_VIEW_OPEN;
-    while (!render_target_closing() && !stop_requested && window_system_failure() == nullptr)
+    while (!render_target_closing(render_state.target) && !stop_requested &&
+           window_system_failure() == nullptr)
         render_frame();
     set_view_open(false);
     stop_work_pool(draw_scratch.pool);
