@@ -1,5 +1,6 @@
 // The mouse and key handlers' effect on the camera and the projection.
 #include "camera/camera.h"
+#include "skyvane.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/render_state.h"
 
@@ -114,6 +115,58 @@ TEST_F(Input, OtherKeysChangeNothing) {
     EXPECT_FALSE(render_state.frame_all_requested);
     EXPECT_EQ(render_state.camera.offset, start.offset);
     EXPECT_EQ(render_state.camera.yaw, start.yaw);
+}
+
+// P, I and H set what the frame acts on; a second I or H press hides again.
+TEST_F(Input, PIAndHSetWhatTheNextFramesDo) {
+    struct key_case_t {
+        int key;
+        const char* what;
+        bool (*set)();
+    };
+    const key_case_t cases[] = {
+        {GLFW_KEY_P, "picture requested", [] { return render_state.key_screenshot_requested; }},
+        {GLFW_KEY_I, "info line shown", [] { return render_state.picking.info_shown; }},
+        {GLFW_KEY_H, "controls shown", [] { return render_state.picking.help_shown; }},
+    };
+    for (const key_case_t& c : cases) {
+        reset_render_state(800, 600);
+        EXPECT_FALSE(c.set()) << c.what << " in a new run";
+        on_key(nullptr, c.key, 0, GLFW_RELEASE, 0);
+        EXPECT_FALSE(c.set()) << c.what << " after a release";
+        on_key(nullptr, c.key, 0, GLFW_PRESS, 0);
+        EXPECT_TRUE(c.set()) << c.what;
+    }
+    on_key(nullptr, GLFW_KEY_H, 0, GLFW_PRESS, 0);
+    EXPECT_FALSE(render_state.picking.help_shown);
+}
+
+// Nothing the user did in the last window carries into the next run.
+TEST_F(Input, ANewRunForgetsTheLastWindowsKeysButtonsAndCursor) {
+    on_cursor_enter(nullptr, GLFW_TRUE);
+    on_cursor_pos(nullptr, 60, 70);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    for (int key : {GLFW_KEY_P, GLFW_KEY_I, GLFW_KEY_H, GLFW_KEY_F})
+        on_key(nullptr, key, 0, GLFW_PRESS, 0);
+    render_state.target.framebuffer_size = glm::ivec2(300, 200);
+    ASSERT_TRUE(render_state.picking.pointer.pressed);
+
+    reset_render_state(800, 600);
+    const pick_view_t& picking = render_state.picking;
+    EXPECT_FALSE(picking.pointer.inside);
+    EXPECT_FALSE(picking.pointer.pressed);
+    EXPECT_EQ(picking.pointer.at, glm::vec2(0.0f));
+    EXPECT_FALSE(picking.info_shown);
+    EXPECT_FALSE(picking.help_shown);
+    EXPECT_FALSE(picking.scene_drawn);
+    EXPECT_EQ(picking.published.slot, SKYVANE_NO_SLOT);
+    EXPECT_FALSE(render_state.key_screenshot_requested);
+    EXPECT_FALSE(render_state.frame_all_requested);
+    EXPECT_FALSE(render_state.rotating);
+    EXPECT_EQ(render_state.target.framebuffer_size, glm::ivec2(0, 0));
+    EXPECT_EQ(render_state.target.window, nullptr);
+    EXPECT_EQ(render_state.window_size, glm::vec2(800, 600));
 }
 
 } // namespace

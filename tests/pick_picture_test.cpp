@@ -9,6 +9,7 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "skyvane/render/pick.h"
+#include "support/frame_drawing.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
@@ -71,17 +72,9 @@ class PickPicture : public GlContext {
         GlContext::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
-        ASSERT_TRUE(link_program(quad_program, "quad_vertex.glsl", "fragment.glsl"));
-        ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
-        load_sprites(sprite_body);
-        ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
-        ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
         ASSERT_TRUE(bind_offscreen_framebuffer(WIDTH, HEIGHT));
-        glClearColor(0, 0, 0, 0);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        ASSERT_NO_FATAL_FAILURE(load_frame_drawing(gl));
+        ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
     }
 
     void TearDown() override {
@@ -93,13 +86,11 @@ class PickPicture : public GlContext {
     // Draws the records as a frame does and picks every pixel of the result.
     disagreement_t compare(const view_t& v, const std::vector<point_instance_t>& records) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const frame_view_t frame{v.view,         v.projection, glm::ivec2(WIDTH, HEIGHT),
-                                 sprite_program, quad_program, mesh_program,
-                                 nullptr};
-        draw_point_instances(records, frame, point_draw_t{point_body, sprite_body, scratch});
+        const frame_view_t frame = frame_view(gl, v.view, v.projection, glm::ivec2(WIDTH, HEIGHT));
+        draw_point_instances(records, frame, point_draw_t{gl.point_body, gl.sprite_body, scratch});
         std::vector<uint8_t> rgba(static_cast<size_t>(WIDTH) * HEIGHT * 4);
         glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        const pick_scene_t scene = drawn_scene(frame, sprite_body, point_body.radius, mesh);
+        const pick_scene_t scene = drawn_scene(frame, gl.sprite_body, gl.point_body.radius, mesh);
         // Rows from the top, as the cursor counts them.
         const auto shown = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
@@ -125,13 +116,10 @@ class PickPicture : public GlContext {
         return d;
     }
 
-    GLuint sprite_program = 0;
-    GLuint quad_program = 0;
-    GLuint mesh_program = 0;
+    // The programs and bodies, in the fixture's context, the mesh they
+    // draw from, and the draw's storage.
+    frame_drawing_t gl;
     mesh_t mesh{};
-    // The bodies, in the fixture's context, and the draw's storage.
-    body_t point_body{};
-    sprite_body_t sprite_body{};
     draw_scratch_t scratch;
 };
 

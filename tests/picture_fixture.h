@@ -11,6 +11,7 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
+#include "support/frame_drawing.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
@@ -98,20 +99,10 @@ class PictureContext : public GlContext {
         GlContext::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(link_program(sprite_program, "vertex.glsl", "fragment.glsl"));
-        ASSERT_TRUE(link_program(quad_program, "quad_vertex.glsl", "fragment.glsl"));
-        ASSERT_TRUE(link_program(mesh_program, "mesh_vertex.glsl", "mesh_fragment.glsl"));
-        load_sprites(sprite_body);
-        ASSERT_EQ(load_body(point_body, MESH_PATH), body_load_t::loaded);
-        radius = point_body.radius;
-
         // Drawn at the window's size.
         ASSERT_TRUE(bind_offscreen_framebuffer(WIDTH, HEIGHT));
-        glClearColor(0, 0, 0, 0);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        ASSERT_NO_FATAL_FAILURE(load_frame_drawing(gl));
+        radius = gl.point_body.radius;
     }
 
     void TearDown() override {
@@ -134,9 +125,7 @@ class PictureContext : public GlContext {
     }
 
     frame_view_t frame_of(const view_t& v) const {
-        return frame_view_t{v.view,         v.projection, glm::ivec2(WIDTH, HEIGHT),
-                            sprite_program, quad_program, mesh_program,
-                            nullptr};
+        return frame_view(gl, v.view, v.projection, glm::ivec2(WIDTH, HEIGHT));
     }
 
     // The points as a frame draws them: those that may show, each as a
@@ -168,21 +157,18 @@ class PictureContext : public GlContext {
     // Every point from the mesh, as the window drew them before sprites.
     picture_t draw_all_meshes(const view_t& v, const std::vector<point_instance_t>& points) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        set_view(mesh_program, v);
-        draw_mesh_instances(point_body, points);
+        set_view(gl.mesh_program, v);
+        draw_mesh_instances(gl.point_body, points);
         return read_picture();
     }
 
-    point_draw_t drawing() { return point_draw_t{point_body, sprite_body, scratch}; }
+    point_draw_t drawing() { return point_draw_t{gl.point_body, gl.sprite_body, scratch}; }
 
-    // The bodies, in the fixture's context, and the draws' storage: the last
-    // draw_frame's points, grouped as drawn, are scratch.sorted.
-    body_t point_body{};
-    sprite_body_t sprite_body{};
+    // The programs and bodies, in the fixture's context, and the draws'
+    // storage: the last draw_frame's points, grouped as drawn, are
+    // scratch.sorted.
+    frame_drawing_t gl;
     draw_scratch_t scratch;
     sorted_points_t every_point{}; // the last draw_every_point's
-    GLuint sprite_program = 0;
-    GLuint quad_program = 0;
-    GLuint mesh_program = 0;
     float radius = 0.0f;
 };

@@ -94,7 +94,7 @@ TEST_F(SpritePicture, AtTheInitialViewMatchesTheMeshExceptAlongSilhouettes) {
 // since the outline reaches furthest there.
 TEST_F(SpritePicture, ZoomedInCloseThePointHandsOverToTheQuadUnseen) {
     const view_t v = initial_view();
-    const sprite_frame_t frame = sprite_frame(sprite_body, glm::ivec2(WIDTH, HEIGHT));
+    const sprite_frame_t frame = sprite_frame(gl.sprite_body, glm::ivec2(WIDTH, HEIGHT));
     const float ppu = v.projection[1][1] * HEIGHT / 2.0f;
     const glm::vec2 across(0.12f, -0.08f); // x/-z and y/-z of the centre
     // Step closer by a thousandth until the sprite would be too large.
