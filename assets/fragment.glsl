@@ -1,5 +1,7 @@
 #version 430 core
 
+// A point's sphere, for the sprite and the quad: each pixel's eye ray cast
+// onto it, lit from the eye, with the depth of the hit.
 flat in vec3 centre;
 flat in float radius;
 flat in vec4 color;

@@ -1,5 +1,6 @@
 #version 430 core
 
+// A point drawn from the mesh: each fragment lit from the eye.
 in vec3 eye_position;
 in vec3 eye_normal;
 
