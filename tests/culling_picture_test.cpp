@@ -123,7 +123,7 @@ std::vector<scene_t> scenes() {
 
     // Spheres that pass through each other, of many sizes.
     all.push_back(
-        {"intersecting spheres", initial, random_points(400, centre, 500.0f, 1.0f, 8.0f, 7), true});
+        {"intersecting spheres", initial, random_points(800, centre, 500.0f, 1.0f, 8.0f, 7), true});
 
     // Close to the camera, spheres through the near plane take the mesh.
     std::vector<point_instance_t> near = lattice(10, 1.0f, 8);
@@ -151,7 +151,7 @@ std::vector<scene_t> scenes() {
 
     // The lattice from far away, where the depth buffer's steps are too
     // coarse to tell its points apart and none is left out, to among them.
-    const std::vector<point_instance_t> zoomed = lattice(20, 1.0f, 10);
+    const std::vector<point_instance_t> zoomed = lattice(24, 1.0f, 10);
     for (const float distance : {20000.0f, 2720.0f, 900.0f, 300.0f, 60.0f})
         all.push_back({"a zoom at distance " + std::to_string(static_cast<int>(distance)),
                        initial_view(distance), zoomed, distance < 20000.0f});

@@ -461,6 +461,12 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
 
 } // namespace
 
+bool culling_pays(double covered_pixels, double window_pixels, size_t threads) {
+    constexpr size_t MANY_THREADS = 8;
+    const double times_over = threads < MANY_THREADS ? 2.0 : 4.0;
+    return covered_pixels >= times_over * window_pixels;
+}
+
 void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& placed,
                         occlusion_t& o, work_pool_t& pool, const std::atomic<bool>* abandon) {
     if (placed.empty() || !(view.window.x >= 1.0f) || !(view.window.y >= 1.0f))
@@ -474,11 +480,9 @@ void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& p
     // The depth buffer stores 1 - near / z: a step of 2^-24 is z^2 / near
     // of it.
     const float depth_step = std::ldexp(1.0f, -24) / view.near_plane;
-    // Points that cover the window less than this many times over hide
-    // too little of each other to pay for the culling.
-    constexpr double WORTH_CULLING = 2.0;
     const reach_t reach = reach_of(placed, o, pool);
-    if (reach.pixels < WORTH_CULLING * view.window.x * view.window.y)
+    if (!culling_pays(reach.pixels, static_cast<double>(view.window.x) * view.window.y,
+                      pool_threads(pool)))
         return;
     order_front_to_back(view, grid, placed, depth_step, reach, o, pool);
 

@@ -78,8 +78,16 @@ struct occlusion_t {
     std::vector<glm::ivec4> seen_tiles;
 };
 
+// Whether the culling pays for a frame whose tested points' squares add up
+// to `covered_pixels` in a window of `window_pixels`, on `threads` threads.
+// Below a few times over the points hide too little of each other. On
+// llvmpipe, at 3.2 times over, the culling gained 3-5 % of the frame on 2
+// and 4 threads, broke even on 8 and cost 7-20 % on 15, where the shading
+// it saves is spread over more cores.
+bool culling_pays(double covered_pixels, double window_pixels, size_t threads);
+
 // Marks hidden every sprite and quad of `placed` that no pixel of the
-// picture would show, and cuts each quad's extent to the tiles where it may
+// picture would show, when the culling pays, and cuts each quad's extent to the tiles where it may
 // show. Meshes are neither tested nor counted as covers.
 // Once `abandon` (when given) is set, the culling stops where it is and
 // leaves every point as placed.
