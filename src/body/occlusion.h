@@ -81,8 +81,8 @@ struct occlusion_t {
 // Whether the culling pays for a frame whose tested points' squares add up
 // to `covered_pixels` in a window of `window_pixels`, on `threads` threads.
 // Below a few times over the points hide too little of each other. On
-// llvmpipe, at 3.2 times over, the culling gained 3-5 % of the frame on 2
-// and 4 threads, broke even on 8 and cost 7-20 % on 15, where the shading
+// llvmpipe, at 3.2 times over, the culling gained 2-32 % of the frame on 2
+// and 4 threads, broke even on 8 and cost 7-25 % on 15, where the shading
 // it saves is spread over more cores.
 bool culling_pays(double covered_pixels, double window_pixels, size_t threads);
 
