@@ -86,9 +86,10 @@ struct occlusion_t {
 // it saves is spread over more cores.
 bool culling_pays(double covered_pixels, double window_pixels, size_t threads);
 
-// Marks hidden every sprite and quad of `placed` that no pixel of the
-// picture would show, when the culling pays, and cuts each quad's extent to the tiles where it may
-// show. Meshes are neither tested nor counted as covers.
+// When the culling pays, marks hidden every sprite and quad of `placed`
+// that no pixel of the picture would show, and cuts each quad's extent to
+// the tiles where it may show. Meshes are neither tested nor counted as
+// covers.
 // Once `abandon` (when given) is set, the culling stops where it is and
 // leaves every point as placed.
 void cull_hidden_points(const point_view_t& view, std::vector<placed_point_t>& placed,
