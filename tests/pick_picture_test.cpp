@@ -6,11 +6,9 @@
 #include "body/draw_sprites.h"
 #include "body/mesh.h"
 #include "camera/camera.h"
-#include "gl_context.h"
 #include "shader/shader.h"
 #include "skyvane/render/pick.h"
 #include "support/frame_drawing.h"
-#include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
 #include <gtest/gtest.h>
@@ -64,30 +62,22 @@ struct disagreement_t {
     std::string first;
 };
 
-class PickPicture : public GlContext {
+class PickPicture : public FrameDrawingContext {
   protected:
-    PickPicture() : GlContext(WIDTH, HEIGHT) {}
+    PickPicture() : FrameDrawingContext(WIDTH, HEIGHT) {}
 
     void SetUp() override {
-        GlContext::SetUp();
+        FrameDrawingContext::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(bind_offscreen_framebuffer(WIDTH, HEIGHT));
-        ASSERT_NO_FATAL_FAILURE(load_frame_drawing(gl));
         ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
-    }
-
-    void TearDown() override {
-        // The bodies' context ends here.
-        stop_work_pool(scratch.pool);
-        GlContext::TearDown();
     }
 
     // Draws the records as a frame does and picks every pixel of the result.
     disagreement_t compare(const view_t& v, const std::vector<point_instance_t>& records) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const frame_view_t frame = frame_view(gl, v.view, v.projection, glm::ivec2(WIDTH, HEIGHT));
-        draw_point_instances(records, frame, point_draw_t{gl.point_body, gl.sprite_body, scratch});
+        const frame_view_t frame = frame_of(v.view, v.projection);
+        draw_point_instances(records, frame, drawing());
         std::vector<uint8_t> rgba(static_cast<size_t>(WIDTH) * HEIGHT * 4);
         glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         const pick_scene_t scene = drawn_scene(frame, gl.sprite_body, gl.point_body.radius, mesh);
@@ -116,11 +106,7 @@ class PickPicture : public GlContext {
         return d;
     }
 
-    // The programs and bodies, in the fixture's context, the mesh they
-    // draw from, and the draw's storage.
-    frame_drawing_t gl;
-    mesh_t mesh{};
-    draw_scratch_t scratch;
+    mesh_t mesh{}; // the triangles the bodies draw from
 };
 
 // A record at eye-space `eye`; the caller's list gives it its colour.

@@ -8,11 +8,9 @@
 #include "body/draw_sprites.h"
 #include "body/point_path.h"
 #include "camera/camera.h"
-#include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "support/frame_drawing.h"
-#include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
 #include <gtest/gtest.h>
@@ -91,24 +89,15 @@ inline glm::ivec2 window_pixel(const view_t& v, glm::vec3 world) {
     return glm::ivec2((ndc + 1.0f) / 2.0f * glm::vec2(WIDTH, HEIGHT));
 }
 
-class PictureContext : public GlContext {
+class PictureContext : public FrameDrawingContext {
   protected:
-    PictureContext() : GlContext(WIDTH, HEIGHT) {}
+    PictureContext() : FrameDrawingContext(WIDTH, HEIGHT) {}
 
     void SetUp() override {
-        GlContext::SetUp();
+        FrameDrawingContext::SetUp();
         if (HasFatalFailure())
             return;
-        // Drawn at the window's size.
-        ASSERT_TRUE(bind_offscreen_framebuffer(WIDTH, HEIGHT));
-        ASSERT_NO_FATAL_FAILURE(load_frame_drawing(gl));
         radius = gl.point_body.radius;
-    }
-
-    void TearDown() override {
-        // The bodies' context ends here.
-        stop_work_pool(scratch.pool);
-        GlContext::TearDown();
     }
 
     void set_view(GLuint program, const view_t& v) {
@@ -125,7 +114,7 @@ class PictureContext : public GlContext {
     }
 
     frame_view_t frame_of(const view_t& v) const {
-        return frame_view(gl, v.view, v.projection, glm::ivec2(WIDTH, HEIGHT));
+        return FrameDrawingContext::frame_of(v.view, v.projection);
     }
 
     // The points as a frame draws them: those that may show, each as a
@@ -162,13 +151,6 @@ class PictureContext : public GlContext {
         return read_picture();
     }
 
-    point_draw_t drawing() { return point_draw_t{gl.point_body, gl.sprite_body, scratch}; }
-
-    // The programs and bodies, in the fixture's context, and the draws'
-    // storage: the last draw_frame's points, grouped as drawn, are
-    // scratch.sorted.
-    frame_drawing_t gl;
-    draw_scratch_t scratch;
     sorted_points_t every_point{}; // the last draw_every_point's
     float radius = 0.0f;
 };
