@@ -95,12 +95,8 @@ bool load_guides(guide_body_t& body) {
     glGenBuffers(1, &body.buffer);
     glBindVertexArray(body.vao);
     glBindBuffer(GL_ARRAY_BUFFER, body.buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(guide_vertex_t),
-                          reinterpret_cast<const void*>(offsetof(guide_vertex_t, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(guide_vertex_t),
-                          reinterpret_cast<const void*>(offsetof(guide_vertex_t, color)));
+    record_attribute(0, 3, sizeof(guide_vertex_t), offsetof(guide_vertex_t, position), 0);
+    record_attribute(1, 4, sizeof(guide_vertex_t), offsetof(guide_vertex_t, color), 0);
     glBindVertexArray(0);
     return true;
 }

@@ -1,5 +1,6 @@
-// How a buffer of per-point records feeds the vertex shaders: the attributes
-// of a point_instance_t inside a record, and the upload of a frame's records.
+// How a buffer of records feeds the vertex shaders: one float attribute of a
+// record, those of a point_instance_t inside one, and the upload of a
+// frame's records.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include "overlay/overlay.h"
 
 #include "body/point_path.h"
+#include "body/record_buffer.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 
@@ -201,12 +202,8 @@ bool load_overlay(overlay_body_t& body) {
     glGenBuffers(1, &loaded.flat_buffer);
     glBindVertexArray(loaded.flat_vao);
     glBindBuffer(GL_ARRAY_BUFFER, loaded.flat_buffer);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(overlay_vertex_t),
-                          reinterpret_cast<void*>(offsetof(overlay_vertex_t, at)));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(overlay_vertex_t),
-                          reinterpret_cast<void*>(offsetof(overlay_vertex_t, color)));
-    glEnableVertexAttribArray(1);
+    record_attribute(0, 2, sizeof(overlay_vertex_t), offsetof(overlay_vertex_t, at), 0);
+    record_attribute(1, 4, sizeof(overlay_vertex_t), offsetof(overlay_vertex_t, color), 0);
     glGenVertexArrays(1, &loaded.ring_vao);
     glBindVertexArray(0);
     body = std::move(loaded);
@@ -247,11 +244,8 @@ void draw_overlay(overlay_body_t& body, const overlay_frame_t& frame) {
         glUseProgram(body.flat_program);
         set_uniform(body.flat_program, "window_size", glm::vec2(frame.window));
         glBindVertexArray(body.flat_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, body.flat_buffer);
-        // A fresh store every frame, so the upload never waits for the last draw.
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(body.vertices.size() * sizeof(overlay_vertex_t)),
-                     body.vertices.data(), GL_STREAM_DRAW);
+        upload_to_buffer(body.flat_buffer, body.vertices.data(),
+                         body.vertices.size() * sizeof(overlay_vertex_t));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(body.vertices.size()));
     }
     glBindVertexArray(0);
