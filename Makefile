@@ -1,9 +1,9 @@
 # The two commands of the README, `make demo` and `make test`, install their
 # Debian packages first; the other targets expect theirs installed, e.g. by
-# `make deps DEPS="base sanitizers windows"` (groups of scripts/install-deps.sh).
+# `make deps DEPS="base browser sanitizers windows"` (groups of scripts/install-deps.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEPS ?= base
+DEPS ?= base browser
 
 # deps must end before build starts; each build is parallel within itself.
 .NOTPARALLEL:

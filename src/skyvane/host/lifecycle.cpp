@@ -3,6 +3,8 @@
 #include "skyvane/host/lifecycle.h"
 
 #include "platform/window_system.h"
+#include "serve/server.h"
+#include "serve/serve_view.h"
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/points.h"
@@ -13,6 +15,7 @@
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
+#include "skyvane/shared/viewer_input.h"
 
 #include <cstdlib>
 
@@ -85,6 +88,7 @@ extern "C" bool start(int32_t width, int32_t height) {
     open_view_requests();
     open_frame_capture();
     open_pick_state();
+    clear_viewer_input();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -106,6 +110,7 @@ extern "C" bool start(int32_t width, int32_t height) {
         return false;
     }
     guard_the_exit_of_this_thread();
+    serve_from_environment();
     return true;
 }
 
@@ -113,6 +118,7 @@ extern "C" bool stop(void) {
     stop_requested = true;
     // Without a thread there is nothing to wait for: the library is idle.
     if (render_thread == nullptr) {
+        stop_server();
         running = false;
         close_point_table();
         close_view_requests();
@@ -124,6 +130,7 @@ extern "C" bool stop(void) {
     const bool ended = thread_wait(render_thread, STOP_WAIT_MILLISECONDS);
     running = !ended;
     if (ended) {
+        stop_server();
         close_point_table();
         close_view_requests();
         close_frame_capture();

@@ -10,6 +10,7 @@
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
+#include "skyvane/render/input.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
@@ -134,4 +135,5 @@ void render_frame() {
     present_render_target(render_state.target);
     note_frame_presented(now_seconds());
     poll_render_target(render_state.target);
+    apply_viewer_input(render_state.target);
 }

@@ -1,7 +1,9 @@
-// Mouse and framebuffer handlers that drive the camera and the projection.
+// Mouse and framebuffer handlers that drive the camera and the projection,
+// and the served pages' input, which goes through the same handlers.
 #pragma once
 
 struct GLFWwindow;
+struct render_target_t;
 
 void on_framebuffer_size(GLFWwindow* window, int width, int height);
 void on_cursor_pos(GLFWwindow* window, double xpos, double ypos);
@@ -13,3 +15,8 @@ void on_cursor_enter(GLFWwindow* window, int entered);
 // P saves the next frame as a numbered PNG; G shows or hides the guides;
 // I and H show or hide the info line and the list of controls.
 void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
+
+// Applies the input the served pages queued since the last frame, as if the
+// window had delivered it; a page's new size resizes the offscreen
+// framebuffer, or the window, which then reports its size as usual.
+void apply_viewer_input(render_target_t& target);
