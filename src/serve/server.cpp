@@ -87,18 +87,47 @@ bool has_token(const mg_connection* connection, const std::string& token) {
     return length >= 0 && same_token(std::string(given, static_cast<size_t>(length)), token);
 }
 
+size_t viewer_count(server_t& serving) {
+    const std::lock_guard<std::mutex> hold(serving.viewers_mutex);
+    return serving.viewers.size();
+}
+
+void refuse_viewer(const mg_connection* connection) {
+    print_message(message_t::viewer_refused, peer_of(connection).c_str(),
+                  static_cast<int>(MOST_VIEWERS));
+}
+
+// A refusal of the request with that status. CivetWeb's response calls send
+// no header on a WebSocket upgrade request, so that one is answered with the
+// fixed text of a whole refusal.
+int refuse(mg_connection* connection, int status, const char* reason) {
+    const char* upgrade = mg_get_header(connection, "Upgrade");
+    if (upgrade == nullptr || mg_strcasecmp(upgrade, "websocket") != 0) {
+        mg_send_http_error(connection, status, "%s", reason);
+        return status;
+    }
+    mg_printf(connection,
+              "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %zu\r\n"
+              "Connection: close\r\n\r\n%s",
+              status, reason, std::strlen(reason), reason);
+    return status;
+}
+
 // Before any handler: the page and the socket need the token, and every
-// other path is not found.
+// other path is not found. A socket past the most viewers is refused here,
+// where the refusal is still a whole HTTP answer.
 int check_request(mg_connection* connection) {
     const mg_request_info* request = mg_get_request_info(connection);
     const std::string path = request->local_uri != nullptr ? request->local_uri : "";
     if (path != PAGE_PATH && path != SOCKET_PATH) {
-        mg_send_http_error(connection, 404, "%s", "Not found");
-        return 404;
+        return refuse(connection, 404, "Not Found");
     }
     if (!has_token(connection, server_of(connection).token)) {
-        mg_send_http_error(connection, 403, "%s", "Forbidden");
-        return 403;
+        return refuse(connection, 403, "Forbidden");
+    }
+    if (path == SOCKET_PATH && viewer_count(server_of(connection)) >= MOST_VIEWERS) {
+        refuse_viewer(connection);
+        return refuse(connection, 503, "Service Unavailable");
     }
     return 0;
 }
@@ -127,15 +156,15 @@ int viewer_connects(const mg_connection* connection, void* /*data*/) {
     viewer->peer = peer_of(connection);
     {
         const std::lock_guard<std::mutex> hold(serving.viewers_mutex);
-        if (serving.viewers.size() < static_cast<size_t>(MOST_VIEWERS)) {
+        if (serving.viewers.size() < MOST_VIEWERS) {
             mg_set_user_connection_data(connection, viewer.get());
             serving.viewers.push_back(std::move(viewer));
             want_served_frames(true);
             return 0;
         }
     }
-    print_message(message_t::viewer_refused, viewer->peer.c_str(), MOST_VIEWERS);
-    mg_send_http_error(const_cast<mg_connection*>(connection), 503, "%s", "Too many viewers");
+    // Others came in since the check: the connection just closes.
+    refuse_viewer(connection);
     return 1;
 }
 

@@ -5,10 +5,11 @@
 
 #include "serve/address.h"
 
+#include <cstddef>
 #include <string>
 
 // The most pages watching at once; more are refused.
-constexpr int MOST_VIEWERS = 8;
+constexpr size_t MOST_VIEWERS = 8;
 
 // Serves at the address; the page's URL, with its token, in `url`. False,
 // with the reason in `failure`, when the server cannot listen there.

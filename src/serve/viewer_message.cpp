@@ -95,8 +95,6 @@ viewer_message_t parse_viewer_message(const char* text, size_t length) {
         return input_message(input_of(viewer_input_kind_t::leave));
     if (verb == "move")
         return position_message(words, 1, input_of(viewer_input_kind_t::move));
-    if (verb == "enter")
-        return position_message(words, 1, input_of(viewer_input_kind_t::enter));
     if ((verb == "down" || verb == "up") && words.size() == 4) {
         long button = 0;
         if (!parse_whole(words[1], button))

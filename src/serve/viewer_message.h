@@ -2,7 +2,7 @@
 // are refused. A message is one of
 //   ack                      a frame was drawn
 //   move X Y                 the cursor is at X, Y (view pixels from the top left)
-//   enter X Y | leave        the cursor came into the view, or left it
+//   leave                    the cursor left the page
 //   down B X Y | up B X Y    button B (0 left, 1 middle, 2 right) went down or up
 //   wheel STEPS              the wheel turned, STEPS up (negative: down)
 //   key K                    the key K (R, F, G, I or H) was pressed

@@ -90,22 +90,26 @@ int window_key(char key) {
     return GLFW_KEY_A + (key - 'A');
 }
 
+// A page reports its cursor only over its picture, and while a drag holds
+// it also beyond: the cursor is over the view while it is inside it.
+void viewer_cursor_at(GLFWwindow* window, glm::ivec2 size, double x, double y) {
+    on_cursor_enter(window,
+                    x >= 0.0 && y >= 0.0 && x < size.x && y < size.y ? GLFW_TRUE : GLFW_FALSE);
+    on_cursor_pos(window, x, y);
+}
+
 void apply_one(render_target_t& target, const viewer_input_t& input) {
     GLFWwindow* window = target.window;
     switch (input.kind) {
-    case viewer_input_kind_t::enter:
-        on_cursor_enter(window, GLFW_TRUE);
-        on_cursor_pos(window, input.x, input.y);
-        break;
     case viewer_input_kind_t::leave:
         on_cursor_enter(window, GLFW_FALSE);
         break;
     case viewer_input_kind_t::move:
-        on_cursor_pos(window, input.x, input.y);
+        viewer_cursor_at(window, target.framebuffer_size, input.x, input.y);
         break;
     case viewer_input_kind_t::press:
     case viewer_input_kind_t::release:
-        on_cursor_pos(window, input.x, input.y);
+        viewer_cursor_at(window, target.framebuffer_size, input.x, input.y);
         on_mouse_button(window, window_button(input.button),
                         input.kind == viewer_input_kind_t::press ? GLFW_PRESS : GLFW_RELEASE, 0);
         break;

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class viewer_input_kind_t { move, press, release, wheel, key, enter, leave, resize };
+enum class viewer_input_kind_t { move, press, release, wheel, key, leave, resize };
 
 // The buttons as the window names them.
 enum class viewer_button_t { left, middle, right };
 
 // One event. x and y are view pixels from the top left (move, press,
-// release, enter), `amount` the wheel's steps up, `key` one of R F G I H,
+// release), `amount` the wheel's steps up, `key` one of R F G I H,
 // width and height a new view size (resize).
 struct viewer_input_t {
     viewer_input_kind_t kind;
