@@ -32,6 +32,8 @@ constexpr int TOKEN_BYTES = 16;
 
 struct server_t {
     mg_context* context = nullptr;
+    std::string wake_host; // where a connection reaches the listening socket
+    int port = 0;
     std::string token;
     std::string url;
     std::mutex viewers_mutex;
@@ -282,6 +284,38 @@ void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
     close_jpeg_encoder(encoder);
 }
 
+// The loopback address of the family, for a server listening at any
+// address; otherwise the address itself, without its brackets.
+std::string wake_host(const std::string& host) {
+    if (host == "0.0.0.0")
+        return "127.0.0.1";
+    if (host == "[::]")
+        return "::1";
+    if (host.front() == '[')
+        return host.substr(1, host.size() - 2);
+    return host;
+}
+
+// The server's accept loop looks at its stop flag between polls of up to
+// two seconds; a connection ends the poll at once. Connections go on until
+// the server has stopped, since the first may come before the flag is set.
+void stop_context(server_t& serving) {
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        mg_stop(serving.context);
+        stopped = true;
+    });
+    char error[128];
+    while (!stopped) {
+        mg_connection* poke =
+            mg_connect_client(serving.wake_host.c_str(), serving.port, 0, error, sizeof error);
+        if (poke != nullptr)
+            mg_close_connection(poke);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stopper.join();
+}
+
 int bound_port(mg_context* context) {
     mg_server_port ports[4];
     const int count = mg_get_server_ports(context, 4, ports);
@@ -309,7 +343,7 @@ bool start_server(const serve_address_t& address, std::string& url, std::string&
                              "enable_websocket_ping_pong",
                              "yes",
                              "websocket_timeout_ms",
-                             "500",
+                             "200",
                              "request_timeout_ms",
                              "5000",
                              "enable_directory_listing",
@@ -333,7 +367,9 @@ bool start_server(const serve_address_t& address, std::string& url, std::string&
     mg_set_request_handler(serving->context, "/$", send_page, nullptr);
     mg_set_websocket_handler(serving->context, SOCKET_PATH, viewer_connects, viewer_ready,
                              viewer_message, viewer_closes, nullptr);
-    serving->url = page_url(address, bound_port(serving->context), serving->token);
+    serving->port = bound_port(serving->context);
+    serving->wake_host = wake_host(address.host);
+    serving->url = page_url(address, serving->port, serving->token);
     serving->encoder = std::thread(encode_frames, serving.get(), encoder);
     url = serving->url;
     server = std::move(serving);
@@ -356,7 +392,7 @@ void stop_server() {
     stop_waiting_for_served_frames();
     server->encoder.join();
     // Closes every connection, each through its close handler.
-    mg_stop(server->context);
+    stop_context(*server);
     want_served_frames(false);
     server.reset();
 }
