@@ -86,9 +86,10 @@ WINDOWS_BUILD := build-windows
 
 .PHONY: windows test-windows
 
-# GLFW is compiled from Debian's source package, kept in the build folder.
+# GLFW, CivetWeb and libjpeg-turbo are compiled from Debian's source packages,
+# kept in the build folder.
 windows:
-	scripts/fetch-glfw-source.sh $(WINDOWS_BUILD)/sources
+	scripts/fetch-windows-sources.sh $(WINDOWS_BUILD)/sources
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)

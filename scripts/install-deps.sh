@@ -20,12 +20,13 @@ packages_for() {
         echo chromium-headless-shell nodejs
         ;;
     windows)
-        # nasm assembles libjpeg-turbo's SIMD code for the DLL.
+        # nasm assembles libjpeg-turbo's SIMD code for the DLL; curl, and Node
+        # with the browser group's ws package, fetch the DLL's served view.
         # The posix thread flavour of mingw-w64: std::thread needs it. Wine draws
         # GL through the host's Mesa on the virtual display.
         echo cmake make python3 python3-glad libglm-dev libstb-dev googletest dpkg-dev \
             gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-            wine64 libgl1 libgl1-mesa-dri libglx-mesa0 xvfb xauth libstb-dev nasm
+            wine64 libgl1 libgl1-mesa-dri libglx-mesa0 xvfb xauth libstb-dev nasm curl nodejs
         ;;
     sanitizers)
         # make asan, make tsan, make fuzz: clang with its sanitizer and libFuzzer
@@ -96,7 +97,7 @@ fi
 
 for group in "${groups[@]}"; do
     if [ "$group" = windows ]; then
-        "$(dirname "$0")/fetch-glfw-source.sh"
+        "$(dirname "$0")/fetch-windows-sources.sh"
     fi
     # puppeteer-core at the lock file's version; it downloads no browser.
     if [ "$group" = browser ]; then

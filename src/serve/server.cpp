@@ -109,9 +109,9 @@ int refuse(mg_connection* connection, int status, const char* reason) {
         return status;
     }
     mg_printf(connection,
-              "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %zu\r\n"
+              "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %s\r\n"
               "Connection: close\r\n\r\n%s",
-              status, reason, std::strlen(reason), reason);
+              status, reason, std::to_string(std::strlen(reason)).c_str(), reason);
     return status;
 }
 
@@ -335,7 +335,8 @@ bool start_server(const serve_address_t& address, std::string& url, std::string&
     // Threads: one per open WebSocket and a few for requests; no
     // document_root, so no request reaches a file. The pings find pages
     // that went away without closing; a write that cannot go on for
-    // request_timeout_ms drops its page.
+    // request_timeout_ms drops its page. Without tcp_nodelay a frame's last
+    // segment would wait for the page's delayed acknowledgement.
     const char* options[] = {"listening_ports",
                              listening.c_str(),
                              "num_threads",
@@ -348,6 +349,8 @@ bool start_server(const serve_address_t& address, std::string& url, std::string&
                              "5000",
                              "enable_directory_listing",
                              "no",
+                             "tcp_nodelay",
+                             "1",
                              nullptr};
     mg_callbacks callbacks{};
     callbacks.begin_request = check_request;

@@ -1,6 +1,7 @@
 /* A host for the browser tests: it runs the library and answers commands
  * on standard input, one a line, each with one reply line that starts with
  * "> " (the library's own lines come between):
+ *   capacity N           set_capacity before start            > 1 | > 0
  *   start W H            start and wait for the view          > 1 | > 0
  *   point X Y Z SCALE    one point                            > SLOT
  *   grid N               N points in a cube about the view's centre  > N
@@ -156,6 +157,8 @@ int main(void) {
             while (ok && view_state() == SKYVANE_VIEW_OPENING)
                 sleep_seconds(0.01);
             reply("%d", ok && view_state() == SKYVANE_VIEW_OPEN);
+        } else if (strcmp(command, "capacity") == 0 && sscanf(line, "%*s %d", &a) == 1) {
+            reply("%d", set_capacity((uint64_t)a));
         } else if (strcmp(command, "point") == 0 &&
                    sscanf(line, "%*s %f %f %f %f", &x, &y, &z, &s) == 4) {
             const uint64_t slot = create_point(x, y, z);
