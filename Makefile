@@ -119,3 +119,23 @@ bench: bench-build
 bench-smoke: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench --smoke
 	$(RANDOM_WALK) --smoke
+
+# The served view: its encoder's cost a frame (offscreen), and in headless
+# Chromium the frames and Mbit/s a page receives, input-to-frame latency and
+# host calls with pages watching (docs/performance.md, "The view in a browser").
+.PHONY: bench-serve bench-serve-smoke
+SERVE_BENCH = cd build-bench && SKYVANE_OFFSCREEN=1 ./skyvane_serve_bench
+SERVE_PAGE_BENCH = SKYVANE_OFFSCREEN=1 node $(CURDIR)/bench/serve/serve_view.js \
+	$(CURDIR)/$(BUILD)/tests/browser/skyvane_serve_host
+
+bench-serve: build
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target skyvane_serve_bench
+	$(SERVE_BENCH)
+	$(SERVE_PAGE_BENCH)
+
+bench-serve-smoke: build
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target skyvane_serve_bench
+	$(SERVE_BENCH) --smoke
+	$(SERVE_PAGE_BENCH) --smoke
