@@ -295,8 +295,9 @@ SKYVANE_API float frame_rate(void);
  * under the page's cursor and a click in the page queues its point for
  * take_clicked_point; P downloads the picture in the browser (the host
  * writes no file). Frames are sent as JPEG pictures, each encoded once for
- * every page, at a lower quality while the view changes and once more
- * sharp when it is still; a view that does not change sends nothing new.
+ * every page, at most 30 a second and at a lower quality while the view
+ * changes, and once more sharp when it is still; a view that does not
+ * change sends nothing new.
  * A page is sent at most two frames it has not yet drawn, so a slow page
  * gets fewer frames and holds up no host call, frame or other page.
  *

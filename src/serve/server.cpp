@@ -28,6 +28,9 @@ constexpr const char* SOCKET_PATH = "/socket";
 // Without a change for this long the view is still, and its last frame is
 // sent once more, sharp.
 constexpr double STILL_SECONDS = 0.15;
+// The most frames sent a second: more would only fill the link, as a page
+// shows 30 a second smoothly.
+constexpr double MOST_FRAMES_PER_SECOND = 30.0;
 constexpr int TOKEN_BYTES = 16;
 
 struct server_t {
@@ -236,20 +239,28 @@ void publish(server_t& serving, std::shared_ptr<const encoded_frame_t> frame) {
         offer_frame(*viewer, frame);
 }
 
-// The encoder thread: every frame that differs from the one before is
-// encoded once, quickly, for all viewers; once the frames stop changing for
-// STILL_SECONDS the last is encoded again, sharp.
+// The encoder thread: a frame that differs from the one before is encoded
+// once, quickly, for all viewers, at most MOST_FRAMES_PER_SECOND times a
+// second (a frame that comes sooner waits, and a newer one replaces it);
+// once the frames stop changing for STILL_SECONDS the last is encoded again,
+// sharp.
 void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
     using clock_type = std::chrono::steady_clock;
-    std::shared_ptr<const captured_frame_t> shown;
+    using seconds_type = std::chrono::duration<double>;
+    const seconds_type period(1.0 / MOST_FRAMES_PER_SECOND);
+    const seconds_type still(STILL_SECONDS);
+    std::shared_ptr<const captured_frame_t> shown; // the newest picture
+    bool waiting = false;                          // shown is not encoded yet
+    bool sharp = true;                             // shown was sent sharp, or nothing changed yet
+    clock_type::time_point changed{};
+    clock_type::time_point encoded_at{};
     uint64_t after = 0;
     uint64_t sequence = 0;
-    bool sharp = true;
-    clock_type::time_point changed{};
-    const auto encode = [&](const captured_frame_t& frame, jpeg_quality_t quality) {
+    const auto encode = [&](jpeg_quality_t quality) {
         auto encoded = std::make_shared<encoded_frame_t>();
         std::string reason;
-        if (!encode_jpeg(encoder, frame, quality, encoded->jpeg, reason)) {
+        encoded_at = clock_type::now();
+        if (!encode_jpeg(encoder, *shown, quality, encoded->jpeg, reason)) {
             print_message(message_t::serve_encoder_failed, reason.c_str());
             return;
         }
@@ -257,12 +268,14 @@ void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
         publish(*serving, std::move(encoded));
     };
     while (!serving->ending) {
-        const double until_still =
-            std::chrono::duration<double>(changed - clock_type::now()).count() + STILL_SECONDS;
-        const double wait = sharp ? 1.0 : std::max(until_still, 0.0);
+        seconds_type wait(1.0);
+        if (waiting)
+            wait = encoded_at + period - clock_type::now();
+        else if (!sharp)
+            wait = changed + still - clock_type::now();
         std::shared_ptr<const captured_frame_t> frame;
         uint64_t number = 0;
-        const bool came = take_served_frame(frame, number, after, wait);
+        const bool came = take_served_frame(frame, number, after, std::max(wait.count(), 0.0));
         if (serving->ending)
             break;
         if (came) {
@@ -270,14 +283,16 @@ void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
             if (shown == nullptr || !same_pixels(*shown, *frame)) {
                 shown = std::move(frame);
                 changed = clock_type::now();
+                waiting = true;
                 sharp = false;
-                encode(*shown, jpeg_quality_t::moving);
-                continue;
             }
         }
-        if (!sharp && shown != nullptr &&
-            clock_type::now() - changed >= std::chrono::duration<double>(STILL_SECONDS)) {
-            encode(*shown, jpeg_quality_t::still);
+        const auto now = clock_type::now();
+        if (waiting && now - encoded_at >= period) {
+            encode(jpeg_quality_t::moving);
+            waiting = false;
+        } else if (!waiting && !sharp && now - changed >= still) {
+            encode(jpeg_quality_t::still);
             sharp = true;
         }
     }
