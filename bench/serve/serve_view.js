@@ -24,12 +24,18 @@ const quantile = (values, q) => {
     return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 
-// Frames and bytes the page received over `seconds`, from its own counters.
-async function arriving(page, seconds) {
+// Frames and bytes the page received over `seconds`, from its own counters,
+// and the view's frame_rate read once a second meanwhile.
+async function arriving(page, host, seconds) {
     const before = await page.evaluate(() => ({ ...window.skyvaneStats, arrivals: null }));
-    await h.sleep(seconds * 1000);
+    let rates = 0;
+    for (let second = 0; second < seconds; ++second) {
+        await h.sleep(1000);
+        rates += Number(await host.command("rate"));
+    }
     const after = await page.evaluate(() => ({ ...window.skyvaneStats, arrivals: null }));
     return {
+        viewFps: rates / seconds,
         fps: (after.frames - before.frames) / seconds,
         mbits: ((after.bytes - before.bytes) * 8) / 1e6 / seconds,
         kb: (after.bytes - before.bytes) / Math.max(1, after.frames - before.frames) / 1000,
@@ -84,11 +90,10 @@ async function main() {
         const page = await h.openView(browser, url, WIDTH, HEIGHT);
         await host.command("animate 1");
         await h.sleep(1000);
-        const got = await arriving(page, SECONDS);
-        const viewRate = Number(await host.command("rate"));
+        const got = await arriving(page, host, SECONDS);
         rows.push([`${points} points moving, one page`, `${got.fps.toFixed(1)} fps`,
                    `${got.mbits.toFixed(1)} Mbit/s`, `${got.kb.toFixed(0)} KB a frame`,
-                   `the view draws ${viewRate.toFixed(1)} fps`]);
+                   `the view draws ${got.viewFps.toFixed(1)} fps`]);
         if (points === 1000) {
             const second = await h.openView(browser, url, WIDTH, HEIGHT);
             const calls = (await host.command(`calls ${smoke ? 200 : 20000}`)).split(" ");

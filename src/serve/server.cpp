@@ -26,8 +26,13 @@ namespace {
 constexpr const char* PAGE_PATH = "/";
 constexpr const char* SOCKET_PATH = "/socket";
 // Without a change for this long the view is still, and its last frame is
-// sent once more, sharp.
+// sent once more, sharp; a view that changes more slowly is still once it
+// has gone STILL_INTERVALS of its own intervals without a change, up to
+// LONGEST_STILL_SECONDS, so each of its slow frames is not sent twice. (A
+// change after a longer pause starts afresh from STILL_SECONDS.)
 constexpr double STILL_SECONDS = 0.15;
+constexpr double STILL_INTERVALS = 1.5;
+constexpr double LONGEST_STILL_SECONDS = 2.0;
 // The most frames sent a second: more would only fill the link, as a page
 // shows 30 a second smoothly.
 constexpr double MOST_FRAMES_PER_SECOND = 30.0;
@@ -242,13 +247,12 @@ void publish(server_t& serving, std::shared_ptr<const encoded_frame_t> frame) {
 // The encoder thread: a frame that differs from the one before is encoded
 // once, quickly, for all viewers, at most MOST_FRAMES_PER_SECOND times a
 // second (a frame that comes sooner waits, and a newer one replaces it);
-// once the frames stop changing for STILL_SECONDS the last is encoded again,
-// sharp.
+// once the frames stop changing the last is encoded again, sharp.
 void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
     using clock_type = std::chrono::steady_clock;
     using seconds_type = std::chrono::duration<double>;
     const seconds_type period(1.0 / MOST_FRAMES_PER_SECOND);
-    const seconds_type still(STILL_SECONDS);
+    seconds_type still(STILL_SECONDS);
     std::shared_ptr<const captured_frame_t> shown; // the newest picture
     bool waiting = false;                          // shown is not encoded yet
     bool sharp = true;                             // shown was sent sharp, or nothing changed yet
@@ -281,8 +285,15 @@ void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
         if (came) {
             after = number;
             if (shown == nullptr || !same_pixels(*shown, *frame)) {
+                const auto now = clock_type::now();
+                const seconds_type interval = now - changed;
+                still = interval > seconds_type(LONGEST_STILL_SECONDS)
+                            ? seconds_type(STILL_SECONDS)
+                            : std::clamp(seconds_type(STILL_INTERVALS * interval),
+                                         seconds_type(STILL_SECONDS),
+                                         seconds_type(LONGEST_STILL_SECONDS));
                 shown = std::move(frame);
-                changed = clock_type::now();
+                changed = now;
                 waiting = true;
                 sharp = false;
             }
