@@ -30,12 +30,12 @@ void place_points(int count) {
         ++side;
     const float spacing = 1600.0f / static_cast<float>(side);
     for (int i = 0; i < count; ++i) {
-        const uint64_t slot = create_point(
-            static_cast<float>(SKYVANE_VIEW_CENTRE_X) - 800 + spacing * static_cast<float>(i % side),
-            static_cast<float>(SKYVANE_VIEW_CENTRE_Y) - 800 +
-                spacing * static_cast<float>((i / side) % side),
-            static_cast<float>(SKYVANE_VIEW_CENTRE_Z) - 800 +
-                spacing * static_cast<float>(i / (side * side)));
+        const uint64_t slot = create_point(static_cast<float>(SKYVANE_VIEW_CENTRE_X) - 800 +
+                                               spacing * static_cast<float>(i % side),
+                                           static_cast<float>(SKYVANE_VIEW_CENTRE_Y) - 800 +
+                                               spacing * static_cast<float>((i / side) % side),
+                                           static_cast<float>(SKYVANE_VIEW_CENTRE_Z) - 800 +
+                                               spacing * static_cast<float>(i / (side * side)));
         set_scale(slot, count > 1000 ? 0.5f : 1.0f);
     }
 }
@@ -69,18 +69,19 @@ void measure(const char* scene, const captured_frame_t& frame, jpeg_quality_t qu
     }
     close_jpeg_encoder(encoder);
     std::sort(times.begin(), times.end());
-    std::printf("| %s | %s | %.2f ms | %.2f ms | %.0f KB |\n", scene,
-                quality == jpeg_quality_t::moving ? "moving (q60, 4:2:0, fast DCT)"
-                                                  : "still (q90, 4:4:4)",
-                times[times.size() / 2], times[times.size() * 99 / 100],
-                static_cast<double>(jpeg.size()) / 1000.0);
+    const bool moving = quality == jpeg_quality_t::moving;
+    std::printf("| %s | %s (q%d, %s) | %.2f ms | %.2f ms | %.0f KB |\n", scene,
+                moving ? "moving" : "still", moving ? MOVING_JPEG_QUALITY : STILL_JPEG_QUALITY,
+                moving ? "4:2:0, fast DCT" : "4:4:4", times[times.size() / 2],
+                times[times.size() * 99 / 100], static_cast<double>(jpeg.size()) / 1000.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int iterations = argc > 1 && std::strcmp(argv[1], "--smoke") == 0 ? 5 : 400;
-    std::printf("| scene, 800x600 | frame | encode p50 | encode p99 | size |\n|---|---|---|---|---|\n");
+    std::printf(
+        "| scene, 800x600 | frame | encode p50 | encode p99 | size |\n|---|---|---|---|---|\n");
     for (const int count : {1000, static_cast<int>(SKYVANE_CAPACITY)}) {
         if (!start(WIDTH, HEIGHT))
             return 1;

@@ -37,7 +37,8 @@ class Host {
                     this.replies.push(line.slice(2));
             }
         });
-        this.ended = new Promise((resolve) => this.process.on("exit", resolve));
+        this.ended = new Promise((resolve) =>
+            this.process.on("exit", (code, signal) => resolve(signal || code)));
     }
 
     command(text) {
@@ -57,9 +58,13 @@ class Host {
         return this.printed.filter((line) => pattern.test(line));
     }
 
+    // Ends the host; a host that fails at its end (a sanitizer's report, a
+    // crash in stop) fails the test.
     async close() {
         this.process.stdin.end();
-        await this.ended;
+        const end = await this.ended;
+        if (end !== 0)
+            throw new Error(`the host ended with ${end}:\n` + this.printed.slice(-20).join("\n"));
     }
 }
 
