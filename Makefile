@@ -55,6 +55,7 @@ endef
 # The preload keeps the GL and X libraries loaded in the sanitized runs; it is
 # built without sanitizers, since the X server gets it too.
 asan tsan:
+	@scripts/install-deps.sh browser
 	$(sanitized_build)
 	clang -shared -fPIC -O2 -Wall -Wextra -Werror -o build-$@/keep_modules_loaded.so \
 		$(SANITIZER_FILES)/keep_modules_loaded.c -ldl
@@ -95,6 +96,7 @@ windows:
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 test-windows: windows
+	@scripts/install-deps.sh browser
 	scripts/with-display.sh ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # Benchmarks (docs/performance.md explains the table). bench-smoke runs each
@@ -128,13 +130,13 @@ SERVE_BENCH = cd build-bench && SKYVANE_OFFSCREEN=1 ./skyvane_serve_bench
 SERVE_PAGE_BENCH = SKYVANE_OFFSCREEN=1 node $(CURDIR)/bench/serve/serve_view.js \
 	$(CURDIR)/$(BUILD)/tests/browser/skyvane_serve_host
 
-bench-serve: build
+bench-serve: deps build
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target skyvane_serve_bench
 	$(SERVE_BENCH)
 	$(SERVE_PAGE_BENCH)
 
-bench-serve-smoke: build
+bench-serve-smoke: deps build
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target skyvane_serve_bench
 	$(SERVE_BENCH) --smoke

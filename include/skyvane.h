@@ -60,8 +60,9 @@
  * empty, or a display that does not answer), or SKYVANE_OFFSCREEN=1 is set,
  * the view is drawn offscreen, into a framebuffer of the size given to
  * start, with an OpenGL context from EGL (libEGL.so.1, loaded only then). A
- * line says so and why; everything works as with a window, without input,
- * and frames are paced to at most 60 a second. With neither a display nor
+ * line says so and why; everything works as with a window, without input
+ * but a served page's (serve_view), and frames are paced to at most 60 a
+ * second. With neither a display nor
  * EGL one line says both, before the two lines of a window that cannot be
  * opened, and the view fails. The DLL always opens a window.
  *

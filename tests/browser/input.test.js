@@ -4,6 +4,9 @@
 
 const test = require("node:test");
 const assert = require("node:assert");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
 const h = require("./harness");
 
 const CENTRE = [-182.2, 787.72, 817.17];
@@ -55,9 +58,15 @@ test("the page's input reaches the view", async (t) => {
     await t.test("hovering answers hovered_point, a click queues the point", async () => {
         await page.mouse.move(10, 10);
         await h.eventually(async () => (await host.command("hovered")) === "none");
+        await h.waitForStill(page);
+        const unmarked = await h.canvasPixels(page);
         // The big point is drawn at the centre of the view.
         await page.mouse.move(200, 150);
         await h.eventually(async () => (await host.command("hovered")) === big);
+        // Its outline and readout are in the page's picture, as on screen.
+        await h.waitForStill(page);
+        assert.ok(h.difference(await h.canvasPixels(page), unmarked).farShare > 0.001,
+                  "the page shows no outline");
         assert.strictEqual(await host.command("clicked"), "none");
         await page.mouse.down({ button: "left" });
         await page.mouse.up({ button: "left" });
@@ -68,6 +77,25 @@ test("the page's input reaches the view", async (t) => {
         await page.mouse.up({ button: "left" });
         await h.sleep(300);
         assert.strictEqual(await host.command("clicked"), "none");
+    });
+
+    await t.test("P downloads the picture in the browser, and the host writes none",
+                 async () => {
+        const folder = fs.mkdtempSync(path.join(os.tmpdir(), "skyvane-download-"));
+        t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+        const session = await page.createCDPSession();
+        await session.send("Browser.setDownloadBehavior",
+                           { behavior: "allow", downloadPath: folder });
+        await rest();
+        await page.keyboard.press("p");
+        const file = path.join(folder, "skyvane.png");
+        await h.eventually(() => fs.existsSync(file) && fs.statSync(file).size > 0);
+        const png = fs.readFileSync(file);
+        assert.strictEqual(png.subarray(1, 4).toString(), "PNG");
+        // The width and height of the IHDR chunk: the view's.
+        assert.deepStrictEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [400, 300]);
+        assert.ok(!fs.readdirSync(process.cwd()).some((name) => /^skyvane-\d{4}\.png$/.test(name)),
+                  "the host wrote a picture");
     });
 
     await t.test("G shows the guides, and G again hides them", async () => {

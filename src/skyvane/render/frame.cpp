@@ -1,5 +1,6 @@
 // One frame of the render thread: the host's requests applied, the mesh
-// loaded when needed, the table walked, drawn, picked, captured, presented.
+// loaded when needed, the table walked, drawn, picked, captured, presented,
+// and the served pages' input applied for the next.
 #include "skyvane/render/frame.h"
 
 #include "body/body.h"
