@@ -15,6 +15,7 @@
         pixels = plot.frame()                    # or in memory: (height, width, 4)
 
     skyvane.set_capacity(2_000_000)              # more slots, from the next start
+    skyvane.set_point_size(0.005, "scene")       # spheres sized to the cloud
 
 The library finds its six files by itself (the current directory, then the
 library's own folder, then the installed share/skyvane); the current directory
@@ -28,6 +29,7 @@ The raw functions are those of load_library(), declared with their C types.
 import array
 import ctypes
 import glob
+import math
 import os
 import sys
 import time
@@ -42,7 +44,7 @@ except ImportError:
 
 __all__ = [
     "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
-    "capacity", "find_library", "load_library", "set_capacity",
+    "SIZE_UNITS", "capacity", "find_library", "load_library", "set_capacity", "set_point_size",
 ]
 
 # The slots of a run unless set_capacity asks for another number; slot
@@ -55,6 +57,8 @@ VIEW_CENTRE = (-182.2, 787.72, 817.17)
 # The flags of Plot.guides: axes from the origin, a grid on the plane y = 0.
 GUIDE_AXES = 1
 GUIDE_GRID = 2
+# The units of set_point_size, as the SKYVANE_SIZE_ values of skyvane.h.
+SIZE_UNITS = {"world": 0, "pixels": 1, "scene": 2}
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"
@@ -90,6 +94,7 @@ PROTOTYPES = {
     "look_at": ([_f, _f, _f, _f, _f, _f], None),
     "fit_view": ([], None),
     "set_guides": ([ctypes.c_uint32], None),
+    "set_point_size": ([_f, ctypes.c_int32], None),
     "hovered_point": ([_array], _slot),
     "take_clicked_point": ([_array], _slot),
     "frame_rate": ([], ctypes.c_float),
@@ -168,6 +173,29 @@ def set_capacity(slots, *, library=None):
 def capacity(*, library=None):
     """The slots of the run; outside a run, those the next start will make."""
     return _library_of(library).capacity()
+
+
+def set_point_size(size, unit="world", *, library=None):
+    """Sets the size every point is drawn at, from the next frame on, during
+    a run or outside one; it holds until set again, across runs too. Each
+    point's own scale multiplies it. unit "world": size is the sphere's
+    radius in world units (20 until set); "pixels": its diameter on screen,
+    near or far; "scene": its radius as a share of the diagonal of the live
+    points' bounding box, which follows the points as they move. A unit that
+    is none of these, or a size that is not a finite number above 0 as a
+    32-bit float, raises ValueError and changes nothing."""
+    if not isinstance(unit, str):
+        raise TypeError(f"unit is one of {', '.join(map(repr, SIZE_UNITS))}, "
+                        f"not {type(unit).__name__} ({unit!r})")
+    if unit not in SIZE_UNITS:
+        raise ValueError(f"unit is one of {', '.join(map(repr, SIZE_UNITS))}, not {unit!r}")
+    try:
+        single = ctypes.c_float(size).value
+    except TypeError:
+        raise TypeError(f"a point size is a number, not {type(size).__name__} ({size!r})") from None
+    if not (math.isfinite(single) and single > 0.0):
+        raise ValueError(f"a point size must be finite and above 0, not {size!r}")
+    _library_of(library).set_point_size(single, SIZE_UNITS[unit])
 
 
 # Buffer formats of 4-byte floats and 8-byte unsigned integers, with the

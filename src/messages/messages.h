@@ -23,6 +23,8 @@ enum class message_t {
     frame_failed,
     frame_of_other_size,
     counter_failed,
+    point_size_refused,
+    point_unit_unknown,
     // The render thread's set-up and end.
     window_refused,
     window_refused_after_drops,

@@ -63,7 +63,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 26)
+        self.assertEqual(len(expected), 27)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -78,6 +78,8 @@ class Declarations(unittest.TestCase):
         self.assertEqual(skyvane.NO_SLOT, 2**64 - 1)
         for state in skyvane.ViewState:
             self.assertRegex(text, rf"#define SKYVANE_VIEW_{state.name} {state.value} ")
+        for unit, value in skyvane.SIZE_UNITS.items():
+            self.assertRegex(text, rf"#define SKYVANE_SIZE_{unit.upper()} {value} ")
         self.assertIn(f"#define SKYVANE_GUIDE_AXES {skyvane.GUIDE_AXES}u ", text)
         self.assertIn(f"#define SKYVANE_GUIDE_GRID {skyvane.GUIDE_GRID}u ", text)
 
@@ -473,6 +475,27 @@ class Picture(InTemporaryDirectory):
         self.assertEqual(self.settled().lit(), 0)
         self.plot.fit_view()
         self.assertTrue(redish(*self.settled().at(WIDTH // 2, HEIGHT // 2)))
+
+    def test_point_sizes_reach_the_window_and_bad_ones_raise_and_change_nothing(self):
+        self.addCleanup(skyvane.set_point_size, 20.0, library=LIBRARY)
+        self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1)
+        world = self.settled().count(redish)
+        skyvane.set_point_size(40, "pixels", library=LIBRARY)
+        picture = self.settled()
+        across = sum(redish(*picture.at(x, HEIGHT // 2)) for x in range(WIDTH))
+        self.assertLessEqual(abs(across - 40), 1)
+        for size, unit, error in [
+                (float("nan"), "world", ValueError), (0, "pixels", ValueError),
+                (-3.0, "scene", ValueError), (math.inf, "world", ValueError),
+                (1e39, "world", ValueError), ("big", "world", TypeError),
+                (5.0, "metres", ValueError), (5.0, "Pixels", ValueError),
+                (5.0, 1, TypeError)]:
+            with self.subTest(size=size, unit=unit):
+                with self.assertRaises(error):
+                    skyvane.set_point_size(size, unit, library=LIBRARY)
+        self.assertEqual(self.settled().rgb, picture.rgb)
+        skyvane.set_point_size(2.0, library=LIBRARY)
+        self.assertLess(self.settled().count(redish), world / 50)
 
     def test_the_point_under_the_cursor_and_its_clicks_reach_the_host(self):
         point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)
