@@ -7,15 +7,18 @@
 #include "body/work_pool.h"
 #include "skyvane.h"
 
+#include <atomic>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
-// A size in one of the SKYVANE_SIZE_ units.
-struct point_size_t {
+// A size in one of the SKYVANE_SIZE_ units. Aligned as one 8-byte word, so
+// that the host's setting is a lock-free atomic on every compiler.
+struct alignas(8) point_size_t {
     float size;
     int32_t unit;
 };
+static_assert(std::atomic<point_size_t>::is_always_lock_free, "a point size is one word");
 
 // The radius every point has at scale 1 until the host sets another size.
 constexpr point_size_t DEFAULT_POINT_SIZE{20.0f, SKYVANE_SIZE_WORLD};
