@@ -27,13 +27,14 @@ std::vector<float> unit_cube(int32_t count) {
 }
 
 // One run's figures: from create_points to the first frame presented that
-// drew every point in the fitted view, and the frames of the second after.
+// drew every point in the fitted view, and when asked the frames of the
+// second after.
 struct sized_run_t {
     double first_full;
     std::vector<double> intervals;
 };
 
-bool time_sized_run(const std::vector<float>& xyz, sized_run_t& run) {
+bool time_sized_run(const std::vector<float>& xyz, bool frames_after, sized_run_t& run) {
     const auto count = static_cast<uint64_t>(xyz.size() / 3);
     if (!start(WINDOW_WIDTH, WINDOW_HEIGHT))
         return false;
@@ -56,9 +57,12 @@ bool time_sized_run(const std::vector<float>& xyz, sized_run_t& run) {
             run.first_full = frame.swap_end - created;
             break;
         }
-    const uint64_t after = frames_presented();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    run.intervals = frame_intervals(frames_between(after, frames_presented()));
+    if (frames_after) {
+        const uint64_t after = frames_presented();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        wait_for_frames(2, 120.0);
+        run.intervals = frame_intervals(frames_between(after, frames_presented()));
+    }
     return run.first_full > 0.0;
 }
 
@@ -72,18 +76,24 @@ void bench_point_sizes(const config_t& config, table_t& table) {
         const char* name;
         float size;
         int32_t unit;
+        int runs;
+        bool frames_after;
     };
-    const size_case_t cases[] = {{"0.005 of the scene", 0.005f, SKYVANE_SIZE_SCENE},
-                                 {"4 pixels", 4.0f, SKYVANE_SIZE_PIXELS}};
+    // The default's frames take many seconds each: one first frame shows
+    // what it costs.
+    const size_case_t cases[] = {
+        {"20 world units (the default)", 20.0f, SKYVANE_SIZE_WORLD, 1, false},
+        {"0.005 of the scene", 0.005f, SKYVANE_SIZE_SCENE, config.sized_runs, true},
+        {"4 pixels", 4.0f, SKYVANE_SIZE_PIXELS, config.sized_runs, true}};
     const uint64_t capacity_before = capacity();
     set_capacity(std::max<uint64_t>(capacity_before, static_cast<uint64_t>(config.sized_points)));
     for (const size_case_t& c : cases) {
         set_point_size(c.size, c.unit);
         std::vector<double> first;
         std::vector<double> intervals;
-        for (int i = 0; i < config.sized_runs; ++i) {
+        for (int i = 0; i < c.runs; ++i) {
             sized_run_t run;
-            if (time_sized_run(xyz, run)) {
+            if (time_sized_run(xyz, c.frames_after, run)) {
                 first.push_back(run.first_full);
                 intervals.insert(intervals.end(), run.intervals.begin(), run.intervals.end());
             } else {
@@ -94,8 +104,10 @@ void bench_point_sizes(const config_t& config, table_t& table) {
         table.rows.push_back(timing_row(
             SECTION, points + " at " + c.name + ": create_points and fit_view -> first full frame",
             first, "each run started afresh"));
-        table.rows.push_back(timing_row(SECTION, points + " at " + c.name + ": frame interval",
-                                        intervals, "the second after the first full frame"));
+        if (c.frames_after)
+            table.rows.push_back(
+                timing_row(SECTION, points + " at " + c.name + ": frame interval", intervals,
+                           "from the first full frame on, for a second and two frames at least"));
     }
     set_point_size(20.0f, SKYVANE_SIZE_WORLD);
     set_capacity(capacity_before);
