@@ -220,6 +220,24 @@ TEST_F(LiveView, ASceneSizeShowsAUnitCubeCloudAsSeparateSpheresThatFollowIt) {
     EXPECT_NEAR(lit_groups(grown), groups, groups / 50);
 }
 
+// Two points a unit cube's diagonal apart, at 0.002 of it: radius 0.00346.
+// From 0.102 in front of the first, its sphere reaches the eye's near plane
+// (0.1) and is drawn from the mesh, at that radius: 49 pixels across.
+TEST_F(LiveView, ASphereAtTheNearPlaneIsDrawnFromTheMeshAtTheSizeDrawn) {
+    place_point(glm::vec3(0.0f), glm::vec3(1, 0, 0));
+    place_point(glm::vec3(1.0f), glm::vec3(0, 1, 0));
+    set_point_size(0.002f, SKYVANE_SIZE_SCENE);
+    look_at(0.0f, 0.0f, 0.102f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
+    const frame_t frame = next_frame();
+    const extent_t extent = lit_extent(frame);
+    EXPECT_NEAR(extent.across, 49, 3);
+    EXPECT_NEAR(extent.up, 49, 3);
+    // Through the hole the near plane cuts, the inside of the red sphere.
+    const rgb_t middle = frame.at(WIDTH / 2, HEIGHT / 2);
+    EXPECT_TRUE(middle.r > 40 && middle.g < 10 && middle.b < 10);
+}
+
 // What set_point_size holds now.
 bool holds(point_size_t expected) {
     const point_size_t now = point_size_setting;
