@@ -251,9 +251,10 @@ SKYVANE_API void fit_view(void);
  * key switches between none and both. Outside a run it does nothing. */
 SKYVANE_API void set_guides(uint32_t flags);
 
-/* Sets the size every point is drawn at, from the next frame on, during a
- * run or outside one; it holds until it is set again, across runs too. A
- * point's own scale (set_scale) multiplies it in every unit:
+/* Sets the size every point is drawn at, from the next frame on. Any thread
+ * may call it at any time, during a run or outside one; the size holds until
+ * it is set again, across runs too. A point's own scale (set_scale)
+ * multiplies it in every unit:
  * - SKYVANE_SIZE_WORLD: size is the sphere's radius in world units. 20, the
  *   shipped mesh's radius, is the size until the host sets another.
  * - SKYVANE_SIZE_PIXELS: size is the sphere's diameter on screen in pixels,

@@ -14,6 +14,8 @@ namespace {
 constexpr size_t CHUNK = 16384;
 // Tasks of the bounding box, each with a box of its own on the stack.
 constexpr size_t BOX_TASKS = 64;
+// A factor this close to 1 changes no pixel: a few steps of a float.
+constexpr float SAME_SCALE = 1.0e-6f;
 
 struct box_t {
     glm::vec3 low{INFINITY};
@@ -30,6 +32,11 @@ size_rule_t size_rule(point_size_t size, float mesh_radius, const glm::mat4& vie
     switch (size.unit) {
     case SKYVANE_SIZE_WORLD:
         rule.factor = size.size / mesh_radius;
+        // The shipped mesh's radius is 20 to within a float's rounding: the
+        // default size then leaves the records as the walk made them, and
+        // the frame is spared the pass.
+        if (std::fabs(rule.factor - 1.0f) <= SAME_SCALE)
+            rule.factor = 1.0f;
         break;
     case SKYVANE_SIZE_SCENE:
         rule.factor = static_cast<float>(size.size * diagonal / mesh_radius);
