@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,6 +105,26 @@ TEST_F(LiveView, APixelSizeKeepsItsDiameterNearAndFarAndAcrossRuns) {
     set_scale(place_point(on_axis(500.0f), glm::vec3(1, 0, 0)), 2.0f);
     ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
     EXPECT_NEAR(lit_extent(next_frame()).across, 60, 1);
+}
+
+// Far away, a sphere of 20 world units would be half a pixel across; at 30
+// pixels the cursor finds it where it is drawn, and only there.
+TEST_F(LiveView, ThePointerFindsAPixelSizedSphereWhereItIsDrawn) {
+    set_point_size(30.0f, SKYVANE_SIZE_PIXELS);
+    look_down_the_axis();
+    const uint64_t slot = place_point(on_axis(60000.0f), glm::vec3(1, 0, 0));
+    ASSERT_TRUE(wait_until(all_live_points_drawn, 10.0));
+    const std::string move = "mousemove --window " + std::to_string(window_id) + " ";
+    // Pixels right of the centre, and whether the sphere of radius 15 is
+    // under the pixel's centre.
+    const std::pair<int, bool> cursors[] = {{13, true}, {16, false}, {-14, true}, {-17, false}};
+    for (const auto& [off, on] : cursors) {
+        SCOPED_TRACE(off);
+        ASSERT_EQ(
+            xdotool(move + std::to_string(WIDTH / 2 + off) + " " + std::to_string(HEIGHT / 2)), 0);
+        const uint64_t found = on ? slot : SKYVANE_NO_SLOT;
+        EXPECT_TRUE(wait_until([&] { return hovered_point(nullptr) == found; }, 10.0));
+    }
 }
 
 // Two spheres on the view axis in pixel sizes: a red one of 30 pixels at
