@@ -181,9 +181,11 @@ def set_point_size(size, unit="world", *, library=None):
     point's own scale multiplies it. unit "world": size is the sphere's
     radius in world units (20 until set); "pixels": its diameter on screen,
     near or far; "scene": its radius as a share of the diagonal of the live
-    points' bounding box, which follows the points as they move. A unit that
-    is none of these, or a size that is not a finite number above 0 as a
-    32-bit float, raises ValueError and changes nothing."""
+    points' bounding box, which follows the points as they move. Another
+    unit, or a size that is not finite and above 0 as a 32-bit float, raises
+    ValueError (a unit that is no string, or a size that is no number,
+    TypeError) without calling the library: nothing is printed and nothing
+    changes."""
     if not isinstance(unit, str):
         raise TypeError(f"unit is one of {', '.join(map(repr, SIZE_UNITS))}, "
                         f"not {type(unit).__name__} ({unit!r})")
