@@ -41,8 +41,8 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
-    "capacity", "find_library", "load_library", "set_capacity",
+    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "MESSAGES", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "capacity", "find_library", "load_library", "set_capacity", "set_messages",
 ]
 
 # The slots of a run unless set_capacity asks for another number; slot
@@ -55,6 +55,8 @@ VIEW_CENTRE = (-182.2, 787.72, 817.17)
 # The flags of Plot.guides: axes from the origin, a grid on the plane y = 0.
 GUIDE_AXES = 1
 GUIDE_GRID = 2
+# Where set_messages sends the library's lines: the SKYVANE_MESSAGES_ values.
+MESSAGES = {"stdout": 0, "stderr": 1, "none": 2}
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"
@@ -95,6 +97,7 @@ PROTOTYPES = {
     "frame_rate": ([], ctypes.c_float),
     "set_capacity": ([_count], ctypes.c_bool),
     "capacity": ([], _count),
+    "set_messages": ([ctypes.c_int32], None),
 }
 
 
@@ -168,6 +171,18 @@ def set_capacity(slots, *, library=None):
 def capacity(*, library=None):
     """The slots of the run; outside a run, those the next start will make."""
     return _library_of(library).capacity()
+
+
+def set_messages(where, *, library=None):
+    """Sends every line the library prints from now on to "stdout" (the
+    default), "stderr" or "none" (nowhere), from any thread at any time;
+    another string raises ValueError, anything else TypeError, and neither
+    changes anything."""
+    if not isinstance(where, str):
+        raise TypeError(f"messages go to a place named by a string, not {type(where).__name__}")
+    if where not in MESSAGES:
+        raise ValueError(f"messages go to one of {', '.join(map(repr, MESSAGES))}, not {where!r}")
+    _library_of(library).set_messages(MESSAGES[where])
 
 
 # Buffer formats of 4-byte floats and 8-byte unsigned integers, with the

@@ -63,7 +63,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 26)
+        self.assertEqual(len(expected), 27)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -80,6 +80,8 @@ class Declarations(unittest.TestCase):
             self.assertRegex(text, rf"#define SKYVANE_VIEW_{state.name} {state.value} ")
         self.assertIn(f"#define SKYVANE_GUIDE_AXES {skyvane.GUIDE_AXES}u ", text)
         self.assertIn(f"#define SKYVANE_GUIDE_GRID {skyvane.GUIDE_GRID}u ", text)
+        for name, value in skyvane.MESSAGES.items():
+            self.assertIn(f"#define SKYVANE_MESSAGES_{name.upper()} {value} ", text)
 
 
 class Finding(InTemporaryDirectory):
@@ -346,6 +348,38 @@ class Arrays(InTemporaryDirectory):
         self.assertEqual(list(slots[-2:]), [skyvane.NO_SLOT] * 2)
         self.assertEqual(sorted(slots[:-2]), list(range(skyvane.CAPACITY)))
         self.plot.clear(slots[:-2])
+
+
+class Messages(unittest.TestCase):
+    """set_messages: the library's lines on the stream asked for, in a
+    process of their own, and none on the other."""
+
+    SCRIPT = (
+        "import sys, skyvane\n"
+        f"library = skyvane.load_library({str(LIBRARY)!r})\n"
+        "skyvane.set_messages(sys.argv[1], library=library)\n"
+        "with skyvane.Plot(320, 240, library=library):\n"
+        "    pass\n"
+        "print('done')\n")
+
+    def test_each_target_gets_the_lines_and_the_other_stream_none(self):
+        for where, on_stdout, on_stderr in [("stdout", True, False), ("stderr", False, True),
+                                            ("none", False, False)]:
+            with self.subTest(where=where):
+                with tempfile.TemporaryDirectory() as folder:
+                    done = subprocess.run([sys.executable, "-c", self.SCRIPT, where], cwd=folder,
+                                          capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                gl_lines = r"(Open GL [^\n]+: [^\n]+\n){4}"
+                self.assertRegex(done.stdout, rf"^{gl_lines if on_stdout else ''}done\n$")
+                self.assertRegex(done.stderr, rf"^{gl_lines if on_stderr else ''}$")
+
+    def test_a_bad_target_raises_and_changes_nothing(self):
+        library = skyvane.load_library(LIBRARY)
+        for bad, error in [("STDERR", ValueError), ("", ValueError), ("file", ValueError),
+                           (1, TypeError), (None, TypeError)]:
+            with self.subTest(bad=bad), self.assertRaises(error):
+                skyvane.set_messages(bad, library=library)
 
 
 class WithoutNumpy(unittest.TestCase):
