@@ -111,6 +111,8 @@ BENCH_PYTHON = $(firstword $(foreach p,python3 /usr/bin/python3,\
 	$(shell $(p) -c 'import numpy' 2>/dev/null && echo $(p))) python3)
 RANDOM_WALK = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/random_walk.py \
 	--library $(CURDIR)/build-bench/libskyvane.so
+POINT_MEMORY = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/point_memory.py \
+	--library $(CURDIR)/build-bench/libskyvane.so
 
 bench-build:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
@@ -119,7 +121,9 @@ bench-build:
 bench: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench
 	$(RANDOM_WALK)
+	$(POINT_MEMORY)
 
 bench-smoke: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench --smoke
 	$(RANDOM_WALK) --smoke
+	$(POINT_MEMORY) --smoke
