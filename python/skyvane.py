@@ -613,11 +613,6 @@ def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, 
     plot = Plot(width, height, capacity=max(count, 1), library=library)
     try:
         plot.start()
-    except RuntimeError:
-        if plot.state == ViewState.STOPPED:
-            library.set_capacity(previous)
-        raise
-    try:
         slots = plot.points(positions)
         if rgb is not None:
             plot.colors(slots, rgb)
@@ -635,4 +630,6 @@ def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, 
         pass
     finally:
         plot.stop()
-        library.set_capacity(previous)
+        # Unless another run, which refused this one, holds the library.
+        if plot.state == ViewState.STOPPED:
+            library.set_capacity(previous)

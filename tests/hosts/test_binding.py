@@ -549,6 +549,16 @@ class Show(InTemporaryDirectory):
                 self.assertEqual(shown.returncode, 0, err)
                 self.assertEqual(out.splitlines()[-1], "returned STOPPED")
 
+    def test_another_run_refuses_it_and_keeps_its_capacity(self):
+        self.addCleanup(skyvane.set_capacity, skyvane.CAPACITY, library=LIBRARY)
+        with skyvane.Plot(320, 240, capacity=13, library=LIBRARY) as plot:
+            with self.assertRaises(RuntimeError):
+                skyvane.show(numpy.zeros((20, 3)), screenshot=self.folder / "never.png",
+                             library=LIBRARY)
+            self.assertTrue(plot.is_open)
+            self.assertEqual(skyvane.capacity(library=LIBRARY), 13)
+        self.assertFalse((self.folder / "never.png").exists())
+
     def test_bad_arrays_raise_before_a_view_opens(self):
         xyz = numpy.zeros((4, 3), dtype=numpy.float32)
         skyvane.set_capacity(11, library=LIBRARY)
