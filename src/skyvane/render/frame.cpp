@@ -1,11 +1,12 @@
 // One frame of the render thread: the host's requests applied, the mesh
-// loaded when needed, the table walked, drawn, picked, captured, presented,
-// and the served pages' input applied for the next.
+// loaded when needed, the table walked and sized, drawn, picked, captured,
+// presented, and the served pages' input applied for the next.
 #include "skyvane/render/frame.h"
 
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/guides.h"
+#include "body/point_size.h"
 #include "camera/camera.h"
 #include "messages/messages.h"
 #include "platform/window_system.h"
@@ -68,14 +69,35 @@ void load_body_when_needed() {
         note_failed_load(result, now);
 }
 
-// The F key's request, met with the points this frame walked; the new view
-// shows from the next frame on.
-void frame_walked_points() {
+// The sizes the host's setting gives the walked points under the camera as
+// it is now.
+size_rule_t camera_size_rule(point_size_t size, double diagonal) {
+    return size_rule(size, render_state.point_body.radius, render_state.camera.view(),
+                     window_projection(render_state.window_size).projection(),
+                     glm::vec2(glm::ivec2(render_state.window_size)), diagonal);
+}
+
+// The F key's request, met with the points this frame walked, each at the
+// size it has under the camera it is asked in.
+void frame_walked_points(const size_rule_t& sizes) {
     frame_box_t box;
     for (const point_instance_t& point : frame_points)
-        add_sphere(box, point.position, render_state.point_body.radius * point.scale);
+        add_sphere(box, point.position, render_state.point_body.radius * drawn_scale(sizes, point));
     frame_box(render_state.camera, box, window_projection(render_state.window_size));
     render_state.frame_all_requested = false;
+}
+
+// The table walked into this frame's records, F's request met, and every
+// record given the scale it is drawn at under the camera the frame draws
+// with.
+void walk_frame_points() {
+    walk_points(frame_points, frame_slots, now_seconds());
+    const point_size_t size = point_size_setting;
+    const double diagonal =
+        size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(frame_points, draw_scratch.pool) : 1.0;
+    if (render_state.frame_all_requested)
+        frame_walked_points(camera_size_rule(size, diagonal));
+    size_points(camera_size_rule(size, diagonal), frame_points, draw_scratch.pool);
 }
 
 // The host's look_at and fit_view, in the order they were asked.
@@ -108,11 +130,8 @@ void render_frame() {
         load_body_when_needed();
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
-    if (render_state.point_body.vao != 0) {
-        walk_points(frame_points, frame_slots, now_seconds());
-        if (render_state.frame_all_requested)
-            frame_walked_points();
-    }
+    if (render_state.point_body.vao != 0)
+        walk_frame_points();
     const frame_view_t view{render_state.camera.view(),
                             window_projection(render_state.window_size).projection(),
                             glm::ivec2(render_state.window_size),
