@@ -53,9 +53,10 @@ struct server_t {
 };
 
 // Guards the one server's start and stop; the handlers reach it through
-// the context's user data.
+// the context's user data. Never destroyed at exit: a server still running
+// then is stopped by the exit handler, or on Windows ends with the process.
 std::mutex server_mutex;
-std::unique_ptr<server_t> server;
+server_t* server = nullptr;
 
 std::string random_token() {
     std::random_device source;
@@ -401,7 +402,7 @@ bool start_server(const serve_address_t& address, std::string& url, std::string&
     serving->url = page_url(address, serving->port, serving->token);
     serving->encoder = std::thread(encode_frames, serving.get(), encoder);
     url = serving->url;
-    server = std::move(serving);
+    server = serving.release();
     return true;
 }
 
@@ -423,5 +424,6 @@ void stop_server() {
     // Closes every connection, each through its close handler.
     stop_context(*server);
     want_served_frames(false);
-    server.reset();
+    delete server;
+    server = nullptr;
 }

@@ -142,4 +142,14 @@ test("the server's checks", async (t) => {
         assert.strictEqual(await host.command("size"), "320 240");
         assert.ok(Number(await host.command("rate")) > 0);
     });
+
+    await t.test("a host that exits while a page watches ends cleanly", async () => {
+        const ending = await h.servingHost(320, 240);
+        const watching = viewer(ending.url.replace("http://", "ws://").replace("/?", "/socket?"));
+        assert.strictEqual(await watching.opened, true);
+        const closed = new Promise((resolve) => watching.on("close", resolve));
+        ending.host.process.stdin.write("exit\n");
+        assert.strictEqual(await ending.host.ended, 0);
+        await closed;
+    });
 });

@@ -13,6 +13,7 @@
  *   calls N              N update_point calls, timed          > P50 P99 MAX (microseconds)
  *   rate                 frame_rate                           > FPS
  *   stop                 stop, until it returns true          > 1
+ *   exit                 exit(0) at once, with no stop        (no reply)
  * End of input stops the library and ends the host. */
 #include "skyvane.h"
 
@@ -207,6 +208,8 @@ int main(void) {
             time_calls(a);
         } else if (strcmp(command, "rate") == 0) {
             reply("%.1f", frame_rate());
+        } else if (strcmp(command, "exit") == 0) {
+            exit(0);
         } else if (strcmp(command, "stop") == 0) {
             stop_all();
             reply("1");

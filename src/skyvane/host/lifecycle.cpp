@@ -2,16 +2,16 @@
 // thread before the process tears down what it uses.
 #include "skyvane/host/lifecycle.h"
 
+#include "messages/messages.h"
 #include "platform/window_system.h"
-#include "serve/server.h"
 #include "serve/serve_view.h"
+#include "serve/server.h"
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
@@ -25,6 +25,16 @@ namespace {
 // machine to end.
 constexpr uint32_t EXIT_WAIT_MILLISECONDS = 30000;
 
+// The served view's threads wait on the library's statics, which exit
+// destroys: the server ends first. On Windows the process has ended every
+// other thread by then, and the server, which would wait for its own, is
+// left as it is.
+void stop_serving_at_exit() {
+#if !defined(_WIN32)
+    stop_server();
+#endif
+}
+
 // Ends the render thread before the data it draws from is destroyed. As an
 // exit handler it is registered after the teardown it must precede, since
 // exit handlers run in the reverse order of their registration.
@@ -37,6 +47,7 @@ void stop_render_thread_at_exit() {
         thread_release(render_thread);
         render_thread = nullptr;
     }
+    stop_serving_at_exit();
 }
 
 // exit runs the exiting thread's thread-local destructors before any exit
