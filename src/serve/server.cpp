@@ -130,12 +130,10 @@ int refuse(mg_connection* connection, int status, const char* reason) {
 int check_request(mg_connection* connection) {
     const mg_request_info* request = mg_get_request_info(connection);
     const std::string path = request->local_uri != nullptr ? request->local_uri : "";
-    if (path != PAGE_PATH && path != SOCKET_PATH) {
+    if (path != PAGE_PATH && path != SOCKET_PATH)
         return refuse(connection, 404, "Not Found");
-    }
-    if (!has_token(connection, server_of(connection).token)) {
+    if (!has_token(connection, server_of(connection).token))
         return refuse(connection, 403, "Forbidden");
-    }
     if (path == SOCKET_PATH && viewer_count(server_of(connection)) >= MOST_VIEWERS) {
         refuse_viewer(connection);
         return refuse(connection, 503, "Service Unavailable");
@@ -197,7 +195,9 @@ int viewer_message(mg_connection* connection, int bits, char* data, size_t lengt
         return 0;
     if (opcode == MG_WEBSOCKET_OPCODE_PING || opcode == MG_WEBSOCKET_OPCODE_PONG)
         return 1;
-    if (opcode != MG_WEBSOCKET_OPCODE_TEXT) {
+    // A page's message is one whole text frame; a fragment is refused.
+    const bool whole = (bits & 0x80) != 0;
+    if (opcode != MG_WEBSOCKET_OPCODE_TEXT || !whole) {
         drop_message(*viewer, viewer_message_kind_t::malformed);
         return 1;
     }

@@ -129,6 +129,11 @@ test("the server's checks", async (t) => {
         await h.sleep(500);
         for (const [message] of bad)
             socket.send(message);
+        // A message in two fragments, the first a whole message by itself:
+        // each is refused.
+        socket.send("move 10 10", { fin: false });
+        socket.send("0", { fin: true });
+        bad.push(["", "not a message of the page"], ["", "not a message of the page"]);
         for (const good of ["move 10.5 -3", "wheel -0.25", "key G", "key G", "size 320 240"])
             socket.send(good);
         await h.eventually(() => host.lines(/^Dropped a message/).length >= before + bad.length);
