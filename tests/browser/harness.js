@@ -90,9 +90,11 @@ async function launchBrowser() {
     // Chromium refuses to run as root inside its sandbox.
     if (process.getuid && process.getuid() === 0)
         args.push("--no-sandbox");
+    const executable = process.env.SKYVANE_CHROMIUM;
     const browser = await puppeteer.launch({
-        executablePath: process.env.SKYVANE_CHROMIUM,
-        headless: "shell",
+        executablePath: executable,
+        // The headless shell is headless only; the full browser runs headless.
+        headless: path.basename(executable) === "chromium-headless-shell" ? "shell" : true,
         args,
         userDataDir: profile,
     });
