@@ -4,6 +4,7 @@
 #include "serve/address.h"
 #include "serve/viewer_message.h"
 #include "skyvane.h"
+#include "skyvane/shared/viewer_input.h"
 #include "support/output.h"
 #include "support/run.h"
 
@@ -134,6 +135,47 @@ TEST(ViewerMessage, OnlyTheExactFormsInRangeAreInput) {
     }
     EXPECT_EQ(parse_viewer_message("down 1 5 6", 10).input.button, viewer_button_t::middle);
     EXPECT_EQ(parse_viewer_message("key F", 5).input.key, 'F');
+}
+
+viewer_input_t event(viewer_input_kind_t kind, double x) {
+    viewer_input_t input{};
+    input.kind = kind;
+    input.x = x;
+    return input;
+}
+
+// Only where the cursor ends matters between two other events, so moves in a
+// row become one; nothing else is merged, and the order is kept.
+TEST(ViewerInput, MovesInARowBecomeTheLastAndOtherEventsKeepTheirPlace) {
+    clear_viewer_input();
+    using kind = viewer_input_kind_t;
+    for (const viewer_input_t& input :
+         {event(kind::move, 1), event(kind::move, 2), event(kind::press, 3), event(kind::move, 4),
+          event(kind::release, 5), event(kind::move, 6), event(kind::move, 7)})
+        EXPECT_TRUE(queue_viewer_input(input));
+    static viewer_input_t taken[VIEWER_INPUT_CAPACITY];
+    size_t count = 0;
+    take_viewer_input(taken, count);
+    const std::vector<std::pair<kind, double>> expected = {
+        {kind::move, 2}, {kind::press, 3}, {kind::move, 4}, {kind::release, 5}, {kind::move, 7}};
+    ASSERT_EQ(count, expected.size());
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(taken[i].kind, expected[i].first) << i;
+        EXPECT_EQ(taken[i].x, expected[i].second) << i;
+    }
+    take_viewer_input(taken, count);
+    EXPECT_EQ(count, 0u) << "taken once";
+
+    // A full queue refuses a new event, but the last move still follows the
+    // cursor.
+    for (size_t i = 0; i + 1 < VIEWER_INPUT_CAPACITY; ++i)
+        EXPECT_TRUE(queue_viewer_input(event(kind::wheel, 0)));
+    EXPECT_TRUE(queue_viewer_input(event(kind::move, 8)));
+    EXPECT_FALSE(queue_viewer_input(event(kind::release, 9)));
+    EXPECT_TRUE(queue_viewer_input(event(kind::move, 10)));
+    take_viewer_input(taken, count);
+    ASSERT_EQ(count, VIEWER_INPUT_CAPACITY);
+    EXPECT_EQ(taken[count - 1].x, 10);
 }
 
 // A port of the loopback that something else listens at.
