@@ -326,7 +326,7 @@ SKYVANE_API float frame_rate(void);
  *
  * The page shows the view scaled to the browser's window, and the view
  * takes the page's size (at most 4096 pixels a side), as it takes a
- * window's; offscreen views serve too. The page's input drives the view as
+ * window's; offscreen views serve too (a window draws as before). The page's input drives the view as
  * the window's does: right-drag orbits, middle-drag pans, the wheel zooms,
  * R, F, G, I and H act as in the window, hovered_point answers the point
  * under the page's cursor and a click in the page queues its point for
@@ -334,9 +334,10 @@ SKYVANE_API float frame_rate(void);
  * writes no file). Frames are sent as JPEG pictures, each encoded once for
  * every page, at most 30 a second and at a lower quality while the view
  * changes, and once more sharp when it is still; a view that does not
- * change sends nothing new.
- * A page is sent at most two frames it has not yet drawn, so a slow page
- * gets fewer frames and holds up no host call, frame or other page.
+ * change sends nothing new. A page is sent at most two frames it has not
+ * yet drawn, so a slow page gets fewer frames and holds up no host call,
+ * frame or other page; a page that goes away is dropped. The page shows
+ * the frames per second it receives and the link's rate.
  *
  * Safety: the page and the WebSocket need the token (else 403), other
  * paths answer 404, at most 8 pages watch at once (more are refused with a
