@@ -80,6 +80,8 @@ void measure(const char* scene, const captured_frame_t& frame, jpeg_quality_t qu
 
 int main(int argc, char** argv) {
     const int iterations = argc > 1 && std::strcmp(argv[1], "--smoke") == 0 ? 5 : 400;
+    // The library's lines at every start go beside the table, not into it.
+    set_messages(SKYVANE_MESSAGES_STDERR);
     std::printf(
         "| scene, 800x600 | frame | encode p50 | encode p99 | size |\n|---|---|---|---|---|\n");
     for (const int count : {1000, static_cast<int>(SKYVANE_CAPACITY)}) {
