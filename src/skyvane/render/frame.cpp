@@ -16,11 +16,13 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/pick_state.h"
+#include "skyvane/shared/frame_request.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -74,6 +76,7 @@ void frame_walked_points() {
         add_sphere(box, point.position, render_state.point_body.radius * point.scale);
     frame_box(render_state.camera, box, window_projection(render_state.window_size));
     render_state.frame_all_requested = false;
+    render_state.redraw = true;
 }
 
 // The host's look_at and fit_view, in the order they were asked.
@@ -96,9 +99,19 @@ bool clear_held_window(const render_target_t& target) {
     return window_system_failure() == nullptr;
 }
 
-void render_frame() {
+double seconds_to_mesh_attempt(double now) {
+    if (render_state.point_body.vao != 0 || render_state.mesh_load.unusable || !any_live_point())
+        return -1.0;
+    return std::max(0.0, render_state.mesh_load.next_attempt - now);
+}
+
+bool render_frame() {
+    // Taken before the frame is numbered: a host thread waiting for a frame
+    // begun after its request then gets this one or a later one.
+    take_frame_request();
+    render_state.redraw = false;
     if (!clear_held_window(render_state.target))
-        return;
+        return false;
     const uint64_t number = begin_frame();
     apply_camera_request(take_camera_request());
 
@@ -106,8 +119,9 @@ void render_frame() {
         load_body_when_needed();
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
+    bool changing = false;
     if (render_state.point_body.vao != 0) {
-        walk_points(frame_points, frame_slots, now_seconds());
+        changing = walk_points(frame_points, frame_slots, now_seconds());
         if (render_state.frame_all_requested)
             frame_walked_points();
     }
@@ -134,4 +148,5 @@ void render_frame() {
     present_render_target(render_state.target);
     note_frame_presented(now_seconds());
     poll_render_target(render_state.target);
+    return changing;
 }
