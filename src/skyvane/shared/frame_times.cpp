@@ -51,7 +51,9 @@ double stalled_for(const frame_times_t& times, double since, double now) {
     // Waits with nothing to draw are no stall: the frame in progress began
     // after the latest.
     const double quiet = now - std::max(since, times.busy_since);
-    const double bound = std::max(STALL_SECONDS, STALL_FRAMES * latest_duration(times));
+    const bool under_way = !times.idle && times.busy_since < since;
+    const double bound = under_way ? STALL_UNDER_WAY_SECONDS
+                                   : std::max(STALL_SECONDS, STALL_FRAMES * latest_duration(times));
     return quiet >= bound ? quiet : 0.0;
 }
 

@@ -16,6 +16,10 @@ constexpr uint32_t FRAME_RATE_FRAMES = 3;
 // many times the duration of its latest frame.
 constexpr double STALL_SECONDS = 2.0;
 constexpr double STALL_FRAMES = 3.0;
+// A frame already under way at `since` may be the first of a scene grown
+// meanwhile, many times longer than the frame before it: it has stalled
+// only once it has gone on this long after `since`.
+constexpr double STALL_UNDER_WAY_SECONDS = 60.0;
 
 struct frame_times_t {
     bool open; // the view draws frames
@@ -46,8 +50,9 @@ void note_idle(frame_times_t& times, bool idle, double now);
 float frame_rate_at(const frame_times_t& times, double now);
 // How long no frame has finished since `since`, or since the frame in
 // progress began when that is later, once that is long enough for the view
-// to have stalled (STALL_SECONDS, and STALL_FRAMES times the latest frame's
-// duration); 0 while it is not.
+// to have stalled: STALL_SECONDS, and STALL_FRAMES times the latest frame's
+// duration, or STALL_UNDER_WAY_SECONDS for a frame begun before `since`. 0
+// while it is not.
 double stalled_for(const frame_times_t& times, double since, double now);
 
 // The view's own record, under a lock of its own. The render thread opens it
