@@ -217,11 +217,12 @@ SKYVANE_API int32_t view_state(void);
  * shows every call made before; the render thread only copies its pixels
  * (nothing is read while no thread waits), and the calling thread converts
  * and writes them. The wait lasts as long as frames take: it gives up only
- * when no frame has finished for 2 s and for three times the duration of
- * the latest frame, counted from the call or from the end of a frame during
- * the wait (a view drawing a frame in 3 s is waited for up to 9 s a frame);
- * a frame already under way at the call, perhaps the first of a scene that
- * has grown many times, is waited for up to 60 s.
+ * when the view, asked for the frame, begins none for 2 s and for three times
+ * the latest frame's duration (counted from the call or from the end of a
+ * frame during the wait), or when a frame has been under way for 60 s and
+ * three times the latest frame's duration. A frame may take many times as
+ * long as the one before it: the first after a scene grew from thousands of
+ * points to millions, or after fit_view brought them all into sight.
  * Several threads may wait at once; no other host thread waits. Each
  * returns false with one printed line naming the reason: outside a run,
  * without a view (it closed or failed, or is minimised to no pixels), when

@@ -449,8 +449,9 @@ class Plot:
 
     def screenshot(self, path):
         """Writes the next frame as a PNG file at path, replacing a file
-        there; waits for that frame as long as frames take (giving up after
-        2 s, or three times the latest frame's duration, without a frame).
+        there; waits for that frame as long as frames take (giving up when
+        no frame begins for 2 s, or one goes on for 60 s, or for three times
+        the latest frame's duration when longer).
         Raises RuntimeError when it cannot (the library's line says why)."""
         if sys.platform == "win32":
             encoded = os.fspath(path).encode("utf-8")

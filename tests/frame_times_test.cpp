@@ -1,4 +1,5 @@
-// The frame rate and the stall of a view, from the times of its frames.
+// The frame rate of a view and the end of a wait for its frame, from the
+// times of its frames.
 #include "skyvane/shared/frame_times.h"
 
 #include <gtest/gtest.h>
@@ -96,33 +97,36 @@ struct stall_case_t {
     double expected;
 };
 
-// A wait for a frame gives up once none has finished, since the call or the
-// latest frame, for 2 s and for three times the latest frame's duration.
-TEST(FrameStall, ComesAfterTwoSecondsOrThreeFramesWhicheverIsLonger) {
+// A wait for a frame gives up once the render thread, asked for a frame,
+// begins none for 2 s and three times the latest frame's duration, or once a
+// frame has been under way for a minute (or three times the latest).
+TEST(FrameWait, GivesUpOnAViewThatBeginsNoFrameOrOnAFrameThatNeverEnds) {
     const std::vector<stall_case_t> cases = {
-        {"fast frames, 1.9 s since the call",
-         [](view_t& view) { view.frames(10, 0.01).quiet(1.9, false); }, 1.9, 0.0},
-        {"fast frames, 2.1 s since the call",
-         [](view_t& view) { view.frames(10, 0.01).quiet(2.1, false); }, 2.1, 2.1},
-        {"an idle view woken by the call a minute after its last frame, 2.1 s on",
-         [](view_t& view) { view.frames(10, 0.01).idle(60.0).quiet(2.1, false); }, 2.1, 2.1},
-        {"an idle view that the call never woke",
+        {"an idle view that the call did not wake, 1.9 s on",
+         [](view_t& view) { view.frames(10, 0.01).quiet(1.9, true); }, 1.9, 0.0},
+        {"an idle view that the call did not wake, 2.1 s on",
          [](view_t& view) { view.frames(10, 0.01).quiet(2.1, true); }, 2.1, 2.1},
-        {"two-second frames, 5.9 s since the latest",
-         [](view_t& view) { view.frames(5, 2.0).quiet(5.9, false); }, 5.9, 0.0},
-        {"two-second frames, 6.1 s since the latest",
-         [](view_t& view) { view.frames(5, 2.0).quiet(6.1, false); }, 7.0, 6.1},
-        {"a frame under way at the call, 30 s after fast ones",
-         [](view_t& view) { view.frames(10, 0.01).quiet(30.0, false); }, 29.0, 0.0},
+        {"an idle view of two-second frames that the call did not wake, 5.9 s on",
+         [](view_t& view) { view.frames(5, 2.0).quiet(5.9, true); }, 5.9, 0.0},
+        {"an idle view of two-second frames that the call did not wake, 6.1 s on",
+         [](view_t& view) { view.frames(5, 2.0).quiet(6.1, true); }, 6.1, 6.1},
+        {"a frame begun for the call, 100 times as long as the one before",
+         [](view_t& view) { view.frames(10, 0.01).idle(60.0).quiet(1.0, false); }, 1.0, 0.0},
+        {"a frame under way at the call, 59 s on",
+         [](view_t& view) { view.frames(10, 0.01).quiet(59.5, false); }, 59.0, 0.0},
         {"a frame under way at the call, 61 s on",
          [](view_t& view) { view.frames(10, 0.01).quiet(61.5, false); }, 61.0, 61.0},
-        {"a frame ended during the wait restarts it",
-         [](view_t& view) { view.frames(10, 0.5).quiet(1.9, false); }, 3.0, 0.0},
+        {"thirty-second frames, one under way 80 s",
+         [](view_t& view) { view.frames(3, 30.0).quiet(80.0, false); }, 80.0, 0.0},
+        {"thirty-second frames, one under way 91 s",
+         [](view_t& view) { view.frames(3, 30.0).quiet(91.0, false); }, 91.0, 91.0},
+        {"a frame ended during the wait, and the next not begun 1.9 s later",
+         [](view_t& view) { view.frames(10, 0.5).quiet(1.9, true); }, 3.0, 0.0},
     };
     for (const stall_case_t& c : cases) {
         view_t view(10);
         c.steps(view);
-        EXPECT_NEAR(stalled_for(*view.times, view.now - c.called, view.now), c.expected, 1e-6)
+        EXPECT_NEAR(wait_stalled_for(*view.times, view.now - c.called, view.now), c.expected, 1e-6)
             << c.name;
     }
 }

@@ -93,7 +93,7 @@ capture_result_t wait_for_next_frame(std::shared_ptr<const captured_frame_t>& fr
             result = capture_result_t::no_view;
             break;
         }
-        quiet_seconds = view_stalled_for(called);
+        quiet_seconds = view_wait_stalled_for(called);
         if (quiet_seconds > 0.0)
             break;
         frame_delivered.wait_for(hold, VIEW_CHECK_PERIOD);

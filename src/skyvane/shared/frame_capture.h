@@ -26,11 +26,10 @@ enum class capture_result_t { captured, not_running, no_view, timed_out };
 // Asks for a frame and waits for the first one the render thread begins
 // after this call, and gives it once it is drawn: that frame shows every
 // call made before this one. The wait lasts as long as the view's frames
-// take, and ends with timed_out once the view has stalled (no frame finished
-// for 2 s and for three times the latest frame's duration; see
-// frame_times.h), with how long none finished in `quiet_seconds`. Any number
-// of threads may wait at once; frames are read only while one waits. Ends
-// early with no_view once the view is neither opening nor open.
+// take, and ends with timed_out once it gives up (wait_stalled_for in
+// frame_times.h), with how long no frame finished in `quiet_seconds`. Any
+// number of threads may wait at once; frames are read only while one waits.
+// Ends early with no_view once the view is neither opening nor open.
 capture_result_t wait_for_next_frame(std::shared_ptr<const captured_frame_t>& frame,
                                      double& quiet_seconds);
 

@@ -36,7 +36,8 @@ void note_idle(frame_times_t& times, bool idle, double now) {
 float frame_rate_at(const frame_times_t& times, double now) {
     if (!times.open || times.count == 0)
         return 0.0f;
-    if (!times.idle && stalled_for(times, times.last_end, now) > 0.0)
+    const double drawing = now - times.busy_since;
+    if (!times.idle && drawing >= std::max(STALL_SECONDS, STALL_FRAMES * latest_duration(times)))
         return 0.0f;
     double seconds = 0.0;
     uint32_t frames = 0;
@@ -47,13 +48,12 @@ float frame_rate_at(const frame_times_t& times, double now) {
     return seconds > 0.0 ? static_cast<float>(frames / seconds) : 0.0f;
 }
 
-double stalled_for(const frame_times_t& times, double since, double now) {
+double wait_stalled_for(const frame_times_t& times, double since, double now) {
     // Waits with nothing to draw are no stall: the frame in progress began
     // after the latest.
     const double quiet = now - std::max(since, times.busy_since);
-    const bool under_way = !times.idle && times.busy_since < since;
-    const double bound = under_way ? STALL_UNDER_WAY_SECONDS
-                                   : std::max(STALL_SECONDS, STALL_FRAMES * latest_duration(times));
+    const double latest = STALL_FRAMES * latest_duration(times);
+    const double bound = std::max(times.idle ? STALL_SECONDS : FRAME_UNDER_WAY_SECONDS, latest);
     return quiet >= bound ? quiet : 0.0;
 }
 
@@ -89,7 +89,7 @@ float current_frame_rate() {
     return frame_rate_at(view_times, now_seconds());
 }
 
-double view_stalled_for(double since) {
+double view_wait_stalled_for(double since) {
     const std::lock_guard<std::mutex> hold(times_mutex);
-    return stalled_for(view_times, since, now_seconds());
+    return wait_stalled_for(view_times, since, now_seconds());
 }

@@ -12,14 +12,16 @@ constexpr uint32_t FRAME_TIME_COUNT = 4096;
 // and over at least this many frames.
 constexpr double FRAME_RATE_SECONDS = 1.0;
 constexpr uint32_t FRAME_RATE_FRAMES = 3;
-// A view has stalled once no frame has finished for this long and for this
-// many times the duration of its latest frame.
+// A view that draws has stalled once no frame has finished for this long
+// and for this many times the duration of its latest frame.
 constexpr double STALL_SECONDS = 2.0;
 constexpr double STALL_FRAMES = 3.0;
-// A frame already under way at `since` may be the first of a scene grown
-// meanwhile, many times longer than the frame before it: it has stalled
-// only once it has gone on this long after `since`.
-constexpr double STALL_UNDER_WAY_SECONDS = 60.0;
+// A wait for a frame gives up on a frame under way only after this long (or
+// STALL_FRAMES times the latest frame's duration, when longer): the frame
+// may be the first of a scene grown from thousands of points to millions,
+// or seen whole for the first time, and take many times as long as the one
+// before it.
+constexpr double FRAME_UNDER_WAY_SECONDS = 60.0;
 
 struct frame_times_t {
     bool open; // the view draws frames
@@ -45,15 +47,14 @@ void note_idle(frame_times_t& times, bool idle, double now);
 // Frames per second over the latest frames (FRAME_RATE_SECONDS of them, and
 // at least FRAME_RATE_FRAMES), counting only the time they took: an idle
 // view keeps the rate its latest frames were drawn at. 0 without a view,
-// before its first frame, and once it has stalled (stalled_for) while
-// drawing.
+// before its first frame, and once it has stalled while drawing.
 float frame_rate_at(const frame_times_t& times, double now);
 // How long no frame has finished since `since`, or since the frame in
-// progress began when that is later, once that is long enough for the view
-// to have stalled: STALL_SECONDS, and STALL_FRAMES times the latest frame's
-// duration, or STALL_UNDER_WAY_SECONDS for a frame begun before `since`. 0
-// while it is not.
-double stalled_for(const frame_times_t& times, double since, double now);
+// progress began when that is later, once a wait for a frame begun after
+// `since` gives up: the render thread, asked for it, began none for
+// STALL_SECONDS and STALL_FRAMES times the latest frame's duration, or its
+// frame has been under way for FRAME_UNDER_WAY_SECONDS. 0 while it waits on.
+double wait_stalled_for(const frame_times_t& times, double since, double now);
 
 // The view's own record, under a lock of its own. The render thread opens it
 // when its view begins to draw and closes it when it ends, notes each frame
@@ -63,5 +64,5 @@ void close_frame_times();
 void note_frame_presented(double now);
 void note_view_idle(bool idle, double now);
 float current_frame_rate();
-// stalled_for the view's record now.
-double view_stalled_for(double since);
+// wait_stalled_for the view's record now.
+double view_wait_stalled_for(double since);
