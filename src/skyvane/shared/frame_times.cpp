@@ -49,8 +49,8 @@ float frame_rate_at(const frame_times_t& times, double now) {
 }
 
 double wait_stalled_for(const frame_times_t& times, double since, double now) {
-    // Waits with nothing to draw are no stall: the frame in progress began
-    // after the latest.
+    // From the call, or from the beginning of a frame since: an idle view's
+    // wait before the call is no stall.
     const double quiet = now - std::max(since, times.busy_since);
     const double latest = STALL_FRAMES * latest_duration(times);
     const double bound = std::max(times.idle ? STALL_SECONDS : FRAME_UNDER_WAY_SECONDS, latest);

@@ -1,4 +1,4 @@
-// The render thread's wait and wake on POSIX systems: a pipe that any thread
+// The render thread's wait and wake beside X11 and EGL: a pipe that any thread
 // writes a byte into, polled together with the X connection of the window.
 #include "platform/wake.h"
 
