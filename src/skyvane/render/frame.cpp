@@ -8,6 +8,7 @@
 #include "body/guides.h"
 #include "body/point_size.h"
 #include "camera/camera.h"
+#include "camera/finite.h"
 #include "messages/messages.h"
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
@@ -23,6 +24,8 @@
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -77,12 +80,25 @@ size_rule_t camera_size_rule(point_size_t size, double diagonal) {
 }
 
 // The F key's request, met with the points this frame walked, each at the
-// size it has under the camera it is asked in.
-void frame_walked_points(const size_rule_t& sizes) {
+// size it has under the camera it is asked in. A point sized in pixels keeps
+// its size on screen at the new distance too, so those are framed by their
+// centres with room for their radius in pixels at the edges.
+void frame_walked_points(const size_rule_t& sizes, point_size_t size) {
     frame_box_t box;
-    for (const point_instance_t& point : frame_points)
-        add_sphere(box, point.position, render_state.point_body.radius * drawn_scale(sizes, point));
-    frame_box(render_state.camera, box, window_projection(render_state.window_size));
+    float margin_pixels = 0.0f;
+    for (const point_instance_t& point : frame_points) {
+        if (!sizes.by_depth) {
+            add_sphere(box, point.position,
+                       render_state.point_body.radius * drawn_scale(sizes, point));
+            continue;
+        }
+        const float radius_pixels = size.size / 2.0f * std::fabs(point.scale);
+        if (!std::isfinite(radius_pixels) || !all_finite(point.position))
+            continue;
+        add_sphere(box, point.position, 0.0f);
+        margin_pixels = std::max(margin_pixels, radius_pixels);
+    }
+    frame_box(render_state.camera, box, window_projection(render_state.window_size), margin_pixels);
     render_state.frame_all_requested = false;
 }
 
@@ -95,7 +111,7 @@ void walk_frame_points() {
     const double diagonal =
         size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(frame_points, draw_scratch.pool) : 1.0;
     if (render_state.frame_all_requested)
-        frame_walked_points(camera_size_rule(size, diagonal));
+        frame_walked_points(camera_size_rule(size, diagonal), size);
     size_points(camera_size_rule(size, diagonal), frame_points, draw_scratch.pool);
 }
 
