@@ -50,16 +50,19 @@
  * window, kills the library's display connection, or the display goes away.
  * After a lost connection no view can be opened again in the process.
  *
- * Messages. Every message, including the OpenGL details printed each time
- * the window opens and any report of the OpenGL driver, goes to standard
- * output; nothing is written to standard error.
+ * Messages. Every line the library prints, including the OpenGL details
+ * printed each time the window opens and any report of the OpenGL driver,
+ * goes to standard output unless set_messages or the environment variable
+ * SKYVANE_MESSAGES (stdout, stderr or none, read when the library is loaded)
+ * sends it to standard error or nowhere. The library itself writes nothing
+ * else to either stream.
  *
  * Files. The library reads vertex.glsl, fragment.glsl, quad_vertex.glsl,
  * mesh_vertex.glsl and mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
  * the first point is drawn. Each is taken from the first of these folders
  * that holds it: the current directory, the folder of the loaded library,
  * and share/skyvane beside the library's lib folder (bin for the DLL) in an
- * installed tree. A file found nowhere is named on standard output with
+ * installed tree. A file found nowhere is named in a printed line with
  * every folder looked in. A missing shader fails the set-up; while
  * Icosphere.obj is missing no point is drawn, and it is looked for again
  * every second while points are live. The library writes only the files it
@@ -77,7 +80,7 @@
  *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
- * (the shipped mesh's). */
+ * (the shipped mesh's) until set_point_size sets another size. */
 #ifndef SKYVANE_H
 #define SKYVANE_H
 
@@ -117,9 +120,19 @@
 #define SKYVANE_VIEW_CLOSED 3  /* the user closed the window; call stop */
 #define SKYVANE_VIEW_FAILED 4  /* the set-up or the window system failed, as printed; call stop */
 
+/* The units of set_point_size. */
+#define SKYVANE_SIZE_WORLD 0  /* the sphere's radius, in world units */
+#define SKYVANE_SIZE_PIXELS 1 /* the sphere's diameter on screen, in pixels */
+#define SKYVANE_SIZE_SCENE 2  /* the radius as a share of the live points' bounding box's diagonal */
+
 /* The flags of set_guides. */
 #define SKYVANE_GUIDE_AXES 1u /* three short lines from the origin: X red, Y green, Z blue */
 #define SKYVANE_GUIDE_GRID 2u /* a faint grid on the plane y = 0 around the view's centre */
+
+/* Where set_messages sends the printed lines. */
+#define SKYVANE_MESSAGES_STDOUT 0 /* standard output: the default */
+#define SKYVANE_MESSAGES_STDERR 1 /* standard error */
+#define SKYVANE_MESSAGES_NONE 2   /* nowhere: the library prints nothing */
 
 #ifdef __cplusplus
 extern "C" {
@@ -264,6 +277,29 @@ SKYVANE_API void fit_view(void);
  * key switches between none and both. Outside a run it does nothing. */
 SKYVANE_API void set_guides(uint32_t flags);
 
+/* Sets the size every point is drawn at, from the next frame on. Any thread
+ * may call it at any time, during a run or outside one; the size holds until
+ * it is set again, across runs too. A point's own scale (set_scale)
+ * multiplies it in every unit:
+ * - SKYVANE_SIZE_WORLD: size is the sphere's radius in world units. 20, the
+ *   shipped mesh's radius, is the size until the host sets another.
+ * - SKYVANE_SIZE_PIXELS: size is the sphere's diameter on screen in pixels,
+ *   near or far: each frame gives the sphere the world radius that has its
+ *   outline that wide at its depth (across the direction to the view's
+ *   centre; perspective stretches a sphere off the centre the other way).
+ *   It is still a shaded sphere with exact depth, so spheres overlap and
+ *   intersect as solids do.
+ * - SKYVANE_SIZE_SCENE: size is the radius as a share of the diagonal of
+ *   the bounding box of the live points' positions as drawn in the frame
+ *   (those not finite left out), so the spheres grow and shrink with the
+ *   cloud as its points move. A box of no extent (a lone point, or all at
+ *   one place) counts as a diagonal of 1.
+ * The culling, the picking (hovered_point, take_clicked_point), the hover
+ * outline, fit_view and the F key meet every sphere at the size drawn. A
+ * size that is not finite or not above 0, or a unit that is none of these,
+ * is refused: one line is printed and nothing changes. */
+SKYVANE_API void set_point_size(float size, int32_t unit);
+
 /* What the user points at. These calls only read what the render thread
  * last found, so any thread may call them at any time and none waits for a
  * frame. A point is found where its pixels are in the frame drawn: the one
@@ -315,6 +351,15 @@ SKYVANE_API bool set_capacity(uint64_t slots);
 
 /* The capacity of the run; outside a run, the one the next start will use. */
 SKYVANE_API uint64_t capacity(void);
+
+/* Sends every line the library prints from now on to the target of one of
+ * the SKYVANE_MESSAGES_ values, from any thread, at any time, during a run
+ * or outside one; it holds until changed. A host that cannot call it sets
+ * SKYVANE_MESSAGES=stdout, stderr or none in the environment before the
+ * library is loaded; a call overrides that. Another value changes nothing
+ * and gets one line, printed where the lines go now (an unknown value of
+ * SKYVANE_MESSAGES gets one at load, on standard output). */
+SKYVANE_API void set_messages(int32_t where);
 
 #ifdef __cplusplus
 }

@@ -34,11 +34,13 @@ struct skyvane_api {
     __typeof__(&look_at) look_at;
     __typeof__(&fit_view) fit_view;
     __typeof__(&set_guides) set_guides;
+    __typeof__(&set_point_size) set_point_size;
     __typeof__(&hovered_point) hovered_point;
     __typeof__(&take_clicked_point) take_clicked_point;
     __typeof__(&frame_rate) frame_rate;
     __typeof__(&set_capacity) set_capacity;
     __typeof__(&capacity) capacity;
+    __typeof__(&set_messages) set_messages;
 };
 
 /* How long the host waits for the view's window to open: the first programs
@@ -91,19 +93,21 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->look_at = (__typeof__(api->look_at))resolve(library, "look_at");
     api->fit_view = (__typeof__(api->fit_view))resolve(library, "fit_view");
     api->set_guides = (__typeof__(api->set_guides))resolve(library, "set_guides");
+    api->set_point_size = (__typeof__(api->set_point_size))resolve(library, "set_point_size");
     api->hovered_point = (__typeof__(api->hovered_point))resolve(library, "hovered_point");
     api->take_clicked_point =
         (__typeof__(api->take_clicked_point))resolve(library, "take_clicked_point");
     api->frame_rate = (__typeof__(api->frame_rate))resolve(library, "frame_rate");
     api->set_capacity = (__typeof__(api->set_capacity))resolve(library, "set_capacity");
     api->capacity = (__typeof__(api->capacity))resolve(library, "capacity");
+    api->set_messages = (__typeof__(api->set_messages))resolve(library, "set_messages");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
            api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
            api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
            api->view_size && api->look_at && api->fit_view && api->set_guides &&
-           api->hovered_point && api->take_clicked_point && api->frame_rate && api->set_capacity &&
-           api->capacity;
+           api->set_point_size && api->hovered_point && api->take_clicked_point &&
+           api->frame_rate && api->set_capacity && api->capacity && api->set_messages;
 }
 
 static const char* state_name(int32_t state) {
@@ -229,11 +233,14 @@ static void second_run(const struct skyvane_api* api) {
 
 /* The frame and camera calls: the point at the target is in the middle of
  * the frame read back, and the screenshot is written under a name beyond
- * ASCII, given in UTF-8. */
+ * ASCII, given in UTF-8. The library's lines of this run go to standard
+ * error. */
 static void third_run(const struct skyvane_api* api) {
     static uint8_t rgba[640 * 480 * 4];
     int32_t width = 0;
     int32_t height = 0;
+    api->set_messages(SKYVANE_MESSAGES_STDERR);
+    say("set_messages(stderr)");
     start_view(api);
     api->view_size(&width, &height);
     say("view_size() = %d x %d", (int)width, (int)height);
@@ -247,6 +254,18 @@ static void third_run(const struct skyvane_api* api) {
     const uint8_t* middle = rgba + ((size_t)(height / 2) * width + width / 2) * 4;
     say("read_frame() = %s, middle red: %s", read ? "true" : "false",
         read && middle[0] > 120 && middle[1] < 60 && middle[2] < 60 ? "yes" : "no");
+    /* A refused size changes nothing; 40 pixels across is 40 pixels of the
+     * middle row. */
+    api->set_point_size(-1, SKYVANE_SIZE_PIXELS);
+    api->set_point_size(40, SKYVANE_SIZE_PIXELS);
+    const bool sized = api->read_frame(rgba, width, height);
+    int across = 0;
+    for (int x = 0; sized && x < width; ++x) {
+        const uint8_t* p = rgba + ((size_t)(height / 2) * width + x) * 4;
+        across += p[0] > 60 && p[1] < 30 && p[2] < 30;
+    }
+    say("set_point_size(40, SKYVANE_SIZE_PIXELS): red across the middle %s",
+        sized && across >= 39 && across <= 41 ? "39 to 41 pixels" : "not 39 to 41 pixels");
     api->fit_view();
     say("fit_view()");
     /* "shot-" then U+00E6 and U+65E5 */
