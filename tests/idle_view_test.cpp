@@ -1,5 +1,6 @@
 // A view with nothing new to draw: it waits at almost no cost, and draws
 // again as soon as anything may change its picture.
+#include "body/point_size.h"
 #include "skyvane.h"
 #include "skyvane/render/frame_records.h"
 #include "support/live_view.h"
@@ -149,6 +150,11 @@ class WakeUp : public LiveView, public ::testing::WithParamInterface<change_case
   public:
     using LiveView::window_id;
     using LiveView::xdotool;
+    // A size holds across runs: the next test's begins with the default.
+    void TearDown() override {
+        LiveView::TearDown();
+        set_point_size(DEFAULT_POINT_SIZE.size, DEFAULT_POINT_SIZE.unit);
+    }
     int key(const char* name) {
         return xdotool("key --window " + std::to_string(window_id) + " " + name);
     }
@@ -213,6 +219,10 @@ const change_case_t CHANGES[] = {
      [](WakeUp&, uint64_t) { set_scale(place_point(orbit_centre(), glm::vec3(0, 1, 0)), 4); },
      [](const window_image_t&, const window_image_t& now, uint64_t) {
          return centre_is(now, is_green);
+     }},
+    {"SetPointSize", [](WakeUp&, uint64_t) { set_point_size(40, SKYVANE_SIZE_WORLD); },
+     [](const window_image_t& before, const window_image_t& now, uint64_t) {
+         return count_red(now) > 2 * count_red(before);
      }},
     {"LookAt", [](WakeUp&, uint64_t) { look_at(0, 9000, 0, 0, 20000, 0); },
      [](const window_image_t&, const window_image_t& now, uint64_t) {
