@@ -23,7 +23,6 @@ void note_frame_end(frame_times_t& times, double now) {
     times.durations[times.next] = now - times.busy_since;
     times.next = (times.next + 1) % FRAME_TIME_COUNT;
     times.count = std::min(times.count + 1, FRAME_TIME_COUNT);
-    times.last_end = now;
     times.busy_since = now;
 }
 
@@ -63,7 +62,6 @@ void open_frame_times(double now) {
     view_times.idle = false;
     view_times.next = 0;
     view_times.count = 0;
-    view_times.last_end = now;
     view_times.busy_since = now;
 }
 

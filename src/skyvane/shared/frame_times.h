@@ -34,7 +34,6 @@ struct frame_times_t {
     double durations[FRAME_TIME_COUNT];
     uint32_t next;
     uint32_t count;
-    double last_end;   // clock time of the latest present
     double busy_since; // clock time the frame in progress began
 };
 
@@ -52,8 +51,9 @@ float frame_rate_at(const frame_times_t& times, double now);
 // How long no frame has finished since `since`, or since the frame in
 // progress began when that is later, once a wait for a frame begun after
 // `since` gives up: the render thread, asked for it, began none for
-// STALL_SECONDS and STALL_FRAMES times the latest frame's duration, or its
-// frame has been under way for FRAME_UNDER_WAY_SECONDS. 0 while it waits on.
+// STALL_SECONDS and STALL_FRAMES times the latest frame's duration, or a
+// frame has been under way for FRAME_UNDER_WAY_SECONDS and that many. 0
+// while it waits on.
 double wait_stalled_for(const frame_times_t& times, double since, double now);
 
 // The view's own record, under a lock of its own. The render thread opens it
