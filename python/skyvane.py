@@ -489,7 +489,9 @@ class Plot:
 
     @property
     def frame_rate(self):
-        """Frames drawn per second over the last second; 0 without a view."""
+        """The rate the view draws at: its latest frames over the time they
+        took (0.5 at 2 s a frame); an idle view keeps the rate its latest
+        frames were drawn at; 0 without a view."""
         return self.library.frame_rate()
 
     def serve(self, address=None):
@@ -585,8 +587,10 @@ class Plot:
 
     def screenshot(self, path):
         """Writes the next frame as a PNG file at path, replacing a file
-        there; waits for that frame (at most 2 s). Raises RuntimeError when
-        it cannot (the library's line says why)."""
+        there; waits for that frame as long as frames take (giving up when
+        no frame begins for 2 s, or one goes on for 60 s, or for three times
+        the latest frame's duration when longer).
+        Raises RuntimeError when it cannot (the library's line says why)."""
         if sys.platform == "win32":
             encoded = os.fspath(path).encode("utf-8")
         else:
@@ -631,12 +635,15 @@ class Plot:
         self.library.set_guides(flags)
 
 
-def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, *,
-         library=None):
+def show(xyz, colors=None, scales=None, size=None, unit="world", width=800, height=600,
+         screenshot=None, *, library=None):
     """Shows the points at xyz (three floats each) in a view of their own,
     framed as the F key frames them, and returns once the user closes the
     window or presses Ctrl-C. colors: per point, floats from 0 to 1 or uint8
     from 0 to 255 (random colours without); scales: per point, a size factor.
+    size and unit, when size is given, set the size of every point as
+    set_point_size does (and, as there, it holds for later views too);
+    without size the setting is left as it is.
 
     With screenshot (a path), saves the first frame that shows every point,
     framed, as a PNG file there and returns at once; without a display it
@@ -655,6 +662,8 @@ def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, 
     factors = None if scales is None else _c_array(scales, ctypes.c_float)
     if factors is not None and len(factors) != count:
         raise ValueError(f"{count} points need {count} scales, not {len(factors)}")
+    if size is not None:
+        set_point_size(size, unit, library=library)
     previous = library.capacity()
     plot = Plot(width, height, capacity=max(count, 1), library=library)
     try:

@@ -7,6 +7,7 @@
 #include "serve/page.h"
 #include "serve/viewer.h"
 #include "serve/viewer_message.h"
+#include "skyvane/shared/frame_request.h"
 #include "skyvane/shared/served_frames.h"
 #include "skyvane/shared/viewer_input.h"
 
@@ -177,11 +178,16 @@ int viewer_connects(const mg_connection* connection, void* /*data*/) {
     return 1;
 }
 
+// A new page is sent the latest frame at once, and a frame of the view as it
+// is now: an idle view draws one for it.
 void viewer_ready(mg_connection* connection, void* /*data*/) {
     server_t& serving = server_of(connection);
     auto* viewer = static_cast<viewer_t*>(mg_get_user_connection_data(connection));
-    const std::lock_guard<std::mutex> hold(serving.viewers_mutex);
-    start_viewer(*viewer, serving.latest);
+    {
+        const std::lock_guard<std::mutex> hold(serving.viewers_mutex);
+        start_viewer(*viewer, serving.latest);
+    }
+    request_frame();
 }
 
 void drop_message(const viewer_t& viewer, viewer_message_kind_t kind) {

@@ -547,6 +547,22 @@ class Show(InTemporaryDirectory):
         ys = [y for _, y in lit]
         self.assertGreater(max(max(xs) - min(xs), (max(ys) - min(ys)) * 4 // 3), 200)
 
+    def test_a_size_in_pixels_shows_a_unit_cube_as_separate_points(self):
+        # At the default 20 world units the framed unit cube is one ball
+        # across the picture; at 4 pixels it is 500 small dots.
+        shot = self.folder / "sized.png"
+        script = (
+            "import numpy, skyvane\n"
+            "xyz = numpy.random.default_rng(3).uniform(0, 1, (500, 3))\n"
+            f"skyvane.show(xyz, size=4, unit='pixels', width=320, height=240, "
+            f"screenshot={str(shot)!r}, library={str(LIBRARY)!r})\n")
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        done = run_python(script, environment)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lit = sum(1 for r, g, b in xwindow.read_png(shot).pixels() if r + g + b)
+        self.assertGreater(lit, 1000)
+        self.assertLess(lit, 320 * 240 // 4)
+
     def test_it_returns_when_the_window_is_closed_or_on_ctrl_c(self):
         script = self.CLOUD + (
             f"skyvane.show(xyz, scales=numpy.full(2000, 2.0), width=320, height=240, "
@@ -589,6 +605,8 @@ class Show(InTemporaryDirectory):
             "int32 colours": ({"colors": numpy.ones((4, 3), dtype=numpy.int32)}, TypeError),
             "too few colours": ({"colors": numpy.ones((3, 3))}, ValueError),
             "too many scales": ({"scales": numpy.ones(5)}, ValueError),
+            "size 0": ({"size": 0.0}, ValueError),
+            "unknown unit": ({"size": 2.0, "unit": "inches"}, ValueError),
         }
         for name, (arguments, error) in bad.items():
             with self.subTest(name), self.assertRaises(error):

@@ -3,6 +3,7 @@
 #include "skyvane/host/lifecycle.h"
 
 #include "messages/messages.h"
+#include "platform/wake.h"
 #include "platform/window_system.h"
 #include "serve/serve_view.h"
 #include "serve/server.h"
@@ -43,6 +44,7 @@ void stop_render_thread_at_exit() {
         return;
     process_exiting = true;
     stop_requested = true;
+    wake_render_thread();
     if (thread_wait(render_thread, EXIT_WAIT_MILLISECONDS)) {
         thread_release(render_thread);
         render_thread = nullptr;
@@ -127,6 +129,8 @@ extern "C" bool start(int32_t width, int32_t height) {
 
 extern "C" bool stop(void) {
     stop_requested = true;
+    // A view with nothing to draw waits for a wake.
+    wake_render_thread();
     // Without a thread there is nothing to wait for: the library is idle.
     if (render_thread == nullptr) {
         stop_server();

@@ -1,6 +1,8 @@
 // The queue of the served pages' input for the render thread.
 #include "skyvane/shared/viewer_input.h"
 
+#include "skyvane/shared/frame_request.h"
+
 #include <mutex>
 
 namespace {
@@ -11,7 +13,9 @@ size_t waiting_count = 0;
 
 } // namespace
 
-bool queue_viewer_input(const viewer_input_t& input) {
+namespace {
+
+bool queue(const viewer_input_t& input) {
     const std::lock_guard<std::mutex> hold(input_mutex);
     if (input.kind == viewer_input_kind_t::move && waiting_count > 0 &&
         waiting[waiting_count - 1].kind == viewer_input_kind_t::move) {
@@ -21,6 +25,15 @@ bool queue_viewer_input(const viewer_input_t& input) {
     if (waiting_count == VIEWER_INPUT_CAPACITY)
         return false;
     waiting[waiting_count++] = input;
+    return true;
+}
+
+} // namespace
+
+bool queue_viewer_input(const viewer_input_t& input) {
+    if (!queue(input))
+        return false;
+    request_frame();
     return true;
 }
 

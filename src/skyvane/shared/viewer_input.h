@@ -28,9 +28,10 @@ struct viewer_input_t {
 // dropped (moves are merged into the last waiting move).
 constexpr size_t VIEWER_INPUT_CAPACITY = 1024;
 
-// Any thread: queues the event for the next frame. A move right after a
-// waiting move replaces it, as only where the cursor ends matters to both
-// the orbit and the picking. False when the queue is full.
+// Any thread: queues the event for the next frame, and asks for that frame
+// (an idle view waits for one). A move right after a waiting move replaces
+// it, as only where the cursor ends matters to both the orbit and the
+// picking. False when the queue is full.
 bool queue_viewer_input(const viewer_input_t& input);
 
 // The render thread, once a frame: takes every waiting event, oldest first,
