@@ -42,8 +42,9 @@ async function arriving(page, host, seconds) {
     };
 }
 
-// From a wheel notch dispatched in the page to the drawing of the frame it
-// caused, on a still view (which sends nothing until the input comes).
+// From a wheel notch dispatched in the page to the arrival, and to the
+// drawing, of the frame it caused, on a still view (which sends nothing
+// until the input comes).
 async function inputToFrame(page) {
     await page.evaluate(() => {
         const stats = window.skyvaneStats;
@@ -56,7 +57,8 @@ async function inputToFrame(page) {
             },
         });
     });
-    const samples = [];
+    const arrived = [];
+    const drawn = [];
     for (let i = 0; i < LATENCY_SAMPLES; ++i) {
         await h.waitForStill(page, 300);
         const ms = await page.evaluate((up) => new Promise((resolve) => {
@@ -66,16 +68,20 @@ async function inputToFrame(page) {
             canvas.dispatchEvent(new WheelEvent("wheel", { deltaY: up ? -100 : 100,
                                                            deltaMode: 0, cancelable: true }));
             const look = () => {
-                if (window.skyvaneStats.drawn !== first)
-                    resolve(window.lastDrawnAt - sent);
-                else
+                if (window.skyvaneStats.drawn === first) {
                     setTimeout(look, 0);
+                    return;
+                }
+                const arrivals = window.skyvaneStats.arrivals;
+                const arrived = arrivals.find((arrival) => arrival[0] >= sent);
+                resolve([arrived ? arrived[0] - sent : NaN, window.lastDrawnAt - sent]);
             };
             look();
         }), i % 2 === 0);
-        samples.push(ms);
+        arrived.push(ms[0]);
+        drawn.push(ms[1]);
     }
-    return samples;
+    return { arrived, drawn };
 }
 
 async function main() {
@@ -102,11 +108,13 @@ async function main() {
             await second.close();
             await host.command("animate 0");
             const latency = await inputToFrame(page);
-            rows.push(["input to frame drawn in the page (wheel notch, still view)",
-                       `p50 ${quantile(latency, 0.5).toFixed(1)} ms`,
-                       `p90 ${quantile(latency, 0.9).toFixed(1)} ms`,
-                       `max ${Math.max(...latency).toFixed(1)} ms`,
-                       `${latency.length} samples`]);
+            for (const [what, samples] of [["arriving in", latency.arrived],
+                                           ["drawn in", latency.drawn]])
+                rows.push([`input to frame ${what} the page (wheel notch, still view)`,
+                           `p50 ${quantile(samples, 0.5).toFixed(1)} ms`,
+                           `p90 ${quantile(samples, 0.9).toFixed(1)} ms`,
+                           `max ${Math.max(...samples).toFixed(1)} ms`,
+                           `${samples.length} samples`]);
         }
         await page.close();
         await host.close();
