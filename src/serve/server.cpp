@@ -7,6 +7,7 @@
 #include "serve/page.h"
 #include "serve/viewer.h"
 #include "serve/viewer_message.h"
+#include "skyvane.h"
 #include "skyvane/shared/frame_request.h"
 #include "skyvane/shared/served_frames.h"
 #include "skyvane/shared/viewer_input.h"
@@ -27,12 +28,11 @@ namespace {
 constexpr const char* PAGE_PATH = "/";
 constexpr const char* SOCKET_PATH = "/socket";
 // Without a change for this long the view is still, and its last frame is
-// sent once more, sharp; a view that changes more slowly is still once it
-// has gone STILL_INTERVALS of its own intervals without a change, up to
-// LONGEST_STILL_SECONDS, so each of its slow frames is not sent twice. (A
-// change after a longer pause starts afresh from STILL_SECONDS.)
+// sent once more, sharp; a view that draws more slowly is still once it has
+// gone STILL_FRAMES of its own frame times without a change, up to
+// LONGEST_STILL_SECONDS, so each of its slow frames is not sent twice.
 constexpr double STILL_SECONDS = 0.15;
-constexpr double STILL_INTERVALS = 1.5;
+constexpr double STILL_FRAMES = 1.5;
 constexpr double LONGEST_STILL_SECONDS = 2.0;
 // The most frames sent a second: more would only fill the link, as a page
 // shows 30 a second smoothly.
@@ -251,6 +251,13 @@ void publish(server_t& serving, std::shared_ptr<const encoded_frame_t> frame) {
         offer_frame(*viewer, frame);
 }
 
+// How long a view that draws `rate` frames a second (the time it takes to
+// draw them, not its waits) must go without a change to be still.
+std::chrono::duration<double> still_after(float rate) {
+    const double frames = rate > 0.0f ? STILL_FRAMES / rate : 0.0;
+    return std::chrono::duration<double>(std::clamp(frames, STILL_SECONDS, LONGEST_STILL_SECONDS));
+}
+
 // The encoder thread: a frame that differs from the one before is encoded
 // once, quickly, for all viewers, at most MOST_FRAMES_PER_SECOND times a
 // second (a frame that comes sooner waits, and a newer one replaces it);
@@ -292,15 +299,9 @@ void encode_frames(server_t* serving, jpeg_encoder_t encoder) {
         if (came) {
             after = number;
             if (shown == nullptr || !same_pixels(*shown, *frame)) {
-                const auto now = clock_type::now();
-                const seconds_type interval = now - changed;
-                still = interval > seconds_type(LONGEST_STILL_SECONDS)
-                            ? seconds_type(STILL_SECONDS)
-                            : std::clamp(seconds_type(STILL_INTERVALS * interval),
-                                         seconds_type(STILL_SECONDS),
-                                         seconds_type(LONGEST_STILL_SECONDS));
+                still = still_after(frame_rate());
                 shown = std::move(frame);
-                changed = now;
+                changed = clock_type::now();
                 waiting = true;
                 sharp = false;
             }
