@@ -22,6 +22,9 @@ config_t full_config() {
     c.large_table = 1000000;
     c.draw_points = POINT_CAPACITY;
     c.draw_million = true;
+    c.raster_points = 1000000;
+    c.raster_many = 10000000;
+    c.raster_only = false;
     c.draw_large = true;
     return c;
 }
@@ -45,6 +48,9 @@ config_t smoke_config() {
     c.large_table = 5000;
     c.draw_points = 100;
     c.draw_million = false;
+    c.raster_points = 100;
+    c.raster_many = 0;
+    c.raster_only = false;
     c.draw_large = true;
     return c;
 }
