@@ -7,23 +7,28 @@ DEPS ?= base
 
 # deps must end before build starts; each build is parallel within itself.
 .NOTPARALLEL:
-.PHONY: all deps build test demo clean
+.PHONY: all deps configure build test demo clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh $(DEPS)
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: deps build
 	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# With a display the demo runs until its window is closed; without one it
-# draws offscreen for a few seconds and saves its picture as $(BUILD)/demo.png.
-demo: deps build
+# The demo builds only what it runs: the library, the demo and the files the
+# library reads; `make test` builds the rest in the same folder. With a
+# display the demo runs until its window is closed; without one it draws
+# offscreen for a few seconds and saves its picture as $(BUILD)/demo.png.
+demo: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target skyvane_demo
 	cd $(BUILD) && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
 	else ./skyvane_demo --screenshot demo.png; fi
 
@@ -106,6 +111,8 @@ BENCH_PYTHON = $(firstword $(foreach p,python3 /usr/bin/python3,\
 	$(shell $(p) -c 'import numpy' 2>/dev/null && echo $(p))) python3)
 RANDOM_WALK = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/random_walk.py \
 	--library $(CURDIR)/build-bench/libskyvane.so
+POINT_MEMORY = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/point_memory.py \
+	--library $(CURDIR)/build-bench/libskyvane.so
 
 bench-build:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
@@ -114,7 +121,9 @@ bench-build:
 bench: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench
 	$(RANDOM_WALK)
+	$(POINT_MEMORY)
 
 bench-smoke: bench-build
 	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench --smoke
 	$(RANDOM_WALK) --smoke
+	$(POINT_MEMORY) --smoke

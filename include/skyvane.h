@@ -40,16 +40,19 @@
  * window, kills the library's display connection, or the display goes away.
  * After a lost connection no view can be opened again in the process.
  *
- * Messages. Every message, including the OpenGL details printed each time
- * the window opens and any report of the OpenGL driver, goes to standard
- * output; nothing is written to standard error.
+ * Messages. Every line the library prints, including the OpenGL details
+ * printed each time the window opens and any report of the OpenGL driver,
+ * goes to standard output unless set_messages or the environment variable
+ * SKYVANE_MESSAGES (stdout, stderr or none, read when the library is loaded)
+ * sends it to standard error or nowhere. The library itself writes nothing
+ * else to either stream.
  *
  * Files. The library reads vertex.glsl, fragment.glsl, quad_vertex.glsl,
  * mesh_vertex.glsl and mesh_fragment.glsl when the render thread starts, and Icosphere.obj when
  * the first point is drawn. Each is taken from the first of these folders
  * that holds it: the current directory, the folder of the loaded library,
  * and share/skyvane beside the library's lib folder (bin for the DLL) in an
- * installed tree. A file found nowhere is named on standard output with
+ * installed tree. A file found nowhere is named in a printed line with
  * every folder looked in. A missing shader fails the set-up; while
  * Icosphere.obj is missing no point is drawn, and it is looked for again
  * every second while points are live. The library writes only the files it
@@ -110,6 +113,11 @@
 /* The flags of set_guides. */
 #define SKYVANE_GUIDE_AXES 1u /* three short lines from the origin: X red, Y green, Z blue */
 #define SKYVANE_GUIDE_GRID 2u /* a faint grid on the plane y = 0 around the view's centre */
+
+/* Where set_messages sends the printed lines. */
+#define SKYVANE_MESSAGES_STDOUT 0 /* standard output: the default */
+#define SKYVANE_MESSAGES_STDERR 1 /* standard error */
+#define SKYVANE_MESSAGES_NONE 2   /* nowhere: the library prints nothing */
 
 #ifdef __cplusplus
 extern "C" {
@@ -289,6 +297,15 @@ SKYVANE_API bool set_capacity(uint64_t slots);
 
 /* The capacity of the run; outside a run, the one the next start will use. */
 SKYVANE_API uint64_t capacity(void);
+
+/* Sends every line the library prints from now on to the target of one of
+ * the SKYVANE_MESSAGES_ values, from any thread, at any time, during a run
+ * or outside one; it holds until changed. A host that cannot call it sets
+ * SKYVANE_MESSAGES=stdout, stderr or none in the environment before the
+ * library is loaded; a call overrides that. Another value changes nothing
+ * and gets one line, printed where the lines go now (an unknown value of
+ * SKYVANE_MESSAGES gets one at load, on standard output). */
+SKYVANE_API void set_messages(int32_t where);
 
 #ifdef __cplusplus
 }

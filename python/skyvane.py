@@ -16,11 +16,14 @@
 
     skyvane.set_capacity(2_000_000)              # more slots, from the next start
 
+    skyvane.show(xyz, colors=abs(xyz) / 500)     # or in one call, until the window closes
+
 The library finds its six files by itself (the current directory, then the
 library's own folder, then the installed share/skyvane); the current directory
 is left alone. The array calls take numpy arrays, or any buffer of float32 or
 uint64 values, without copying them when their type and layout already fit;
 other sequences are copied. numpy is needed only to convert other types.
+Colours are floats from 0 to 1, or uint8 values from 0 to 255.
 
 The raw functions are those of load_library(), declared with their C types.
 """
@@ -41,8 +44,8 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
-    "capacity", "find_library", "load_library", "set_capacity",
+    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "MESSAGES", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "capacity", "find_library", "load_library", "set_capacity", "set_messages", "show",
 ]
 
 # The slots of a run unless set_capacity asks for another number; slot
@@ -55,6 +58,8 @@ VIEW_CENTRE = (-182.2, 787.72, 817.17)
 # The flags of Plot.guides: axes from the origin, a grid on the plane y = 0.
 GUIDE_AXES = 1
 GUIDE_GRID = 2
+# Where set_messages sends the library's lines: the SKYVANE_MESSAGES_ values.
+MESSAGES = {"stdout": 0, "stderr": 1, "none": 2}
 
 if sys.platform == "win32":
     LIBRARY_NAME = "skyvane.dll"
@@ -95,6 +100,7 @@ PROTOTYPES = {
     "frame_rate": ([], ctypes.c_float),
     "set_capacity": ([_count], ctypes.c_bool),
     "capacity": ([], _count),
+    "set_messages": ([ctypes.c_int32], None),
 }
 
 
@@ -119,7 +125,13 @@ def _picked(call):
 
 
 class TableFullError(RuntimeError):
-    """Every slot of the run holds a live point."""
+    """Every slot of the run holds a live point. slots holds those of the
+    points made before the table filled, which stay live: the points of the
+    first len(slots) positions asked for, in their order."""
+
+    def __init__(self, message, slots=()):
+        super().__init__(message)
+        self.slots = slots
 
 
 def find_library():
@@ -160,7 +172,7 @@ def set_capacity(slots, *, library=None):
     """Asks for a table of `slots` slots from the next start on, outside a
     run only; returns whether the next start will use it (False during a
     run, and for 0, with a line printed by the library). A table needs about
-    104 bytes a slot; when start cannot have that much memory, Plot.start
+    112 bytes a slot; when start cannot have that much memory, Plot.start
     raises RuntimeError."""
     return _library_of(library).set_capacity(slots)
 
@@ -168,6 +180,18 @@ def set_capacity(slots, *, library=None):
 def capacity(*, library=None):
     """The slots of the run; outside a run, those the next start will make."""
     return _library_of(library).capacity()
+
+
+def set_messages(where, *, library=None):
+    """Sends every line the library prints from now on to "stdout" (the
+    default), "stderr" or "none" (nowhere), from any thread at any time;
+    another string raises ValueError, anything else TypeError, and neither
+    changes anything."""
+    if not isinstance(where, str):
+        raise TypeError(f"messages go to a place named by a string, not {type(where).__name__}")
+    if where not in MESSAGES:
+        raise ValueError(f"messages go to one of {', '.join(map(repr, MESSAGES))}, not {where!r}")
+    _library_of(library).set_messages(MESSAGES[where])
 
 
 # Buffer formats of 4-byte floats and 8-byte unsigned integers, with the
@@ -268,6 +292,46 @@ def _slots_and(slots, values, width):
     return slot_array, value_array, len(slot_array)
 
 
+# Buffer formats of integers: colours of any of them but unsigned bytes are
+# refused, since nothing says what their full scale is.
+_INTEGER_FORMATS = set("bBhHiIlLqQnN?")
+
+
+def _color_array(values):
+    """Colours as a ctypes float array: floats as they are, unsigned bytes (a
+    numpy uint8 array, a bytes-like buffer, array.array('B')) as 0 to 255.
+    Other integer arrays raise TypeError; lists of numbers are floats."""
+    if numpy is not None and isinstance(values, numpy.ndarray):
+        if values.dtype == numpy.uint8:
+            return _c_array(values.astype(numpy.float32) / numpy.float32(255), ctypes.c_float)
+        if values.dtype.kind in "iub":
+            raise TypeError(f"colours are floats from 0 to 1 or uint8 from 0 to 255, "
+                            f"not {values.dtype}")
+        return _c_array(values, ctypes.c_float)
+    try:
+        view = memoryview(values)
+    except TypeError:
+        return _c_array(values, ctypes.c_float)
+    kind = view.format.lstrip(_NATIVE)
+    if kind == "B":
+        return _c_array([value / 255 for value in _flat(view.tolist())], ctypes.c_float)
+    if kind in _INTEGER_FORMATS:
+        raise TypeError(f"colours are floats from 0 to 1 or unsigned bytes from 0 to 255, "
+                        f"not a buffer of {view.format!r}")
+    return _c_array(values, ctypes.c_float)
+
+
+def _color_value(value):
+    """One colour component: a numpy uint8 as 0 to 255, another numpy
+    integer refused, a Python number as it is."""
+    if numpy is not None and isinstance(value, numpy.integer):
+        if isinstance(value, numpy.uint8):
+            return float(value) / 255
+        raise TypeError(f"colours are floats from 0 to 1 or uint8 from 0 to 255, "
+                        f"not {type(value).__name__}")
+    return value
+
+
 class Point:
     """One live point. Every method returns the point, so calls chain."""
 
@@ -287,8 +351,9 @@ class Point:
         return self
 
     def color(self, red, green, blue):
-        """Sets the colour, unclamped; the fade's alpha is kept."""
-        self._library.set_color(self.slot, red, green, blue)
+        """Sets the colour, unclamped (numpy uint8 values from 0 to 255);
+        the fade's alpha is kept."""
+        self._library.set_color(self.slot, *map(_color_value, (red, green, blue)))
         return self
 
     def scale(self, factor):
@@ -319,11 +384,21 @@ class Plot:
     # How long start waits for the window to open.
     OPEN_TIMEOUT = 30.0
 
-    def __init__(self, width=800, height=600, *, library=None):
-        """library: a path or a load_library() result (default: found)."""
+    def __init__(self, width=800, height=600, *, capacity=None, library=None):
+        """capacity: the slots of the table, set before each start (as
+        set_capacity, so later runs keep it); None leaves the library's.
+        library: a path or a load_library() result (default: found)."""
+        if capacity is not None:
+            if isinstance(capacity, bool) or not hasattr(capacity, "__index__"):
+                raise TypeError(f"a capacity is a whole number of slots, not "
+                                f"{type(capacity).__name__}")
+            capacity = capacity.__index__()
+            if not 1 <= capacity < NO_SLOT:
+                raise ValueError(f"a plot needs a capacity of at least one slot, not {capacity}")
         self.library = _library_of(library)
         self.width = width
         self.height = height
+        self.capacity = capacity
         self.running = False
 
     @property
@@ -343,6 +418,8 @@ class Plot:
         plot running and not open, as one closed later does."""
         if self.running:
             raise RuntimeError("this plot is already running")
+        if self.capacity is not None and not self.library.set_capacity(self.capacity):
+            raise RuntimeError("Skyvane did not start: another run is going on (stop it first)")
         if not self.library.start(self.width, self.height):
             raise RuntimeError(
                 "Skyvane did not start: another run is going on (stop it first), "
@@ -390,17 +467,29 @@ class Plot:
         each click is handed out once."""
         return _picked(self.library.take_clicked_point)
 
+    def _not_made(self, made, asked, slots=()):
+        """The error for points asked for and not made: no run, or a full
+        table."""
+        if self.library.view_state() == ViewState.STOPPED:
+            return RuntimeError(f"Skyvane is not running: {made} of {asked} points were made")
+        slots_now = self.library.capacity()
+        return TableFullError(
+            f"{made} of {asked} points were made: all {slots_now} slots of the table hold live "
+            "points (a larger capacity, set before the start, makes room)", slots)
+
     def point(self, x, y, z):
-        """A new point at (x, y, z) with a random colour and scale 1."""
+        """A new point at (x, y, z) with a random colour and scale 1; raises
+        TableFullError when every slot holds a live point."""
         slot = self.library.create_point(x, y, z)
         if slot == NO_SLOT:
-            raise TableFullError(f"all {self.library.capacity()} slots hold live points")
+            raise self._not_made(0, 1)
         return Point(self.library, slot)
 
     def points(self, xyz):
         """New points at the positions, three floats each; returns their
-        slots (a numpy uint64 array, or an array.array without numpy). Once
-        the table is full the remaining slots are NO_SLOT."""
+        slots (a numpy uint64 array, or an array.array without numpy). When
+        the table fills before every point is made, raises TableFullError,
+        whose slots are those of the points made (which stay live)."""
         positions = _c_array(xyz, ctypes.c_float)
         if len(positions) % 3 != 0:
             raise ValueError(f"{len(positions)} values are no whole number of positions")
@@ -409,7 +498,9 @@ class Plot:
             slots = numpy.empty(count, dtype=numpy.uint64)
         else:
             slots = array.array("Q", bytes(8 * count))
-        self.library.create_points(positions, count, _c_array(slots, ctypes.c_uint64))
+        made = self.library.create_points(positions, count, _c_array(slots, ctypes.c_uint64))
+        if made < count:
+            raise self._not_made(made, count, slots[:made])
         return slots
 
     def move(self, slots, xyz):
@@ -418,8 +509,9 @@ class Plot:
         self.library.update_points(slot_array, values, count)
 
     def colors(self, slots, rgb):
-        """set_color for every slot."""
-        slot_array, values, count = _slots_and(slots, rgb, 3)
+        """set_color for every slot: floats as they are, uint8 values from 0
+        to 255; other integer arrays raise TypeError."""
+        slot_array, values, count = _slots_and(slots, _color_array(rgb), 3)
         self.library.set_colors(slot_array, values, count)
 
     def scales(self, slots, factors):
@@ -491,3 +583,53 @@ class Plot:
     def guides(self, flags):
         """Shows the guides of the GUIDE_ flags; 0 hides them."""
         self.library.set_guides(flags)
+
+
+def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, *,
+         library=None):
+    """Shows the points at xyz (three floats each) in a view of their own,
+    framed as the F key frames them, and returns once the user closes the
+    window or presses Ctrl-C. colors: per point, floats from 0 to 1 or uint8
+    from 0 to 255 (random colours without); scales: per point, a size factor.
+
+    With screenshot (a path), saves the first frame that shows every point,
+    framed, as a PNG file there and returns at once; without a display it
+    draws offscreen, so it serves a job with no screen. The table is made
+    just large enough for the points, and the library's capacity is given
+    back afterwards."""
+    library = _library_of(library)
+    positions = _c_array(xyz, ctypes.c_float)
+    if len(positions) % 3 != 0:
+        raise ValueError(f"{len(positions)} values are no whole number of positions")
+    count = len(positions) // 3
+    # Every argument is checked before the view opens.
+    rgb = None if colors is None else _color_array(colors)
+    if rgb is not None and len(rgb) != 3 * count:
+        raise ValueError(f"{count} points need {3 * count} colour values, not {len(rgb)}")
+    factors = None if scales is None else _c_array(scales, ctypes.c_float)
+    if factors is not None and len(factors) != count:
+        raise ValueError(f"{count} points need {count} scales, not {len(factors)}")
+    previous = library.capacity()
+    plot = Plot(width, height, capacity=max(count, 1), library=library)
+    try:
+        plot.start()
+        slots = plot.points(positions)
+        if rgb is not None:
+            plot.colors(slots, rgb)
+        if factors is not None:
+            plot.scales(slots, factors)
+        plot.fit_view()
+        if screenshot is not None:
+            # The frame it waits for shows every call made before: the
+            # points, their colours and the fit.
+            plot.screenshot(screenshot)
+            return
+        while plot.is_open:
+            time.sleep(0.05)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        plot.stop()
+        # Unless another run, which refused this one, holds the library.
+        if plot.state == ViewState.STOPPED:
+            library.set_capacity(previous)

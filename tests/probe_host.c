@@ -1,5 +1,6 @@
 /* A minimal host for the start-up output tests: starts the library with the
- * given window size, keeps one point alive for the given seconds, stops. */
+ * given window size, keeps one point alive for the given seconds, stops. A
+ * fourth argument is passed to set_messages before start. */
 #include "skyvane.h"
 
 #include <stdio.h>
@@ -14,10 +15,12 @@ static void sleep_seconds(double seconds) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: %s width height seconds\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: %s width height seconds [messages]\n", argv[0]);
         return 2;
     }
+    if (argc == 5)
+        set_messages(atoi(argv[4]));
     const bool started = start(atoi(argv[1]), atoi(argv[2]));
     printf("start: %d\n", started);
     if (started) {

@@ -1,6 +1,8 @@
 // The texts of every line the library prints, and the printing of them.
 #include "messages/messages.h"
 
+#include "messages/message_target.h"
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -29,6 +31,11 @@ constexpr message_text_t MESSAGE_TEXTS[] = {
     {message_t::frame_of_other_size,
      "Cannot read a frame into a %d x %d buffer: the view is %d x %d."},
     {message_t::counter_failed, "Failed to query performance counter;"},
+    {message_t::messages_target_unknown,
+     "Cannot send messages to %d: set_messages takes SKYVANE_MESSAGES_STDOUT (0), "
+     "SKYVANE_MESSAGES_STDERR (1) or SKYVANE_MESSAGES_NONE (2)."},
+    {message_t::messages_environment_unknown,
+     "SKYVANE_MESSAGES is \"%s\", not stdout, stderr or none: messages go to standard output."},
     {message_t::window_refused, "Cannot open the window: %s"},
     {message_t::window_refused_after_drops,
      "Cannot open the window: %s (the display dropped %d more connections over %.1f s)"},
@@ -115,6 +122,14 @@ void print_message(message_t message, ...) {
     print_line(line);
 }
 
+// One call per line: stdio locks the stream for it, so lines of several
+// threads never mix.
 void print_line(const std::string& line) {
-    std::printf("%s\n", line.c_str());
+    if (std::FILE* stream = message_stream())
+        std::fprintf(stream, "%s\n", line.c_str());
+}
+
+void flush_messages() {
+    if (std::FILE* stream = message_stream())
+        std::fflush(stream);
 }

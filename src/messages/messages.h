@@ -1,5 +1,5 @@
 // Every line the library prints, as a table of printf formats, and the one
-// call that writes them to standard output.
+// call that writes them where the host wants them (message_target.h).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,9 @@ enum class message_t {
     frame_failed,
     frame_of_other_size,
     counter_failed,
+    messages_target_unknown,
+    // The library's loading.
+    messages_environment_unknown,
     // The render thread's set-up and end.
     window_refused,
     window_refused_after_drops,
@@ -78,3 +81,7 @@ void print_message(message_t message, ...);
 
 // Prints a line that message_line made, and a line end.
 void print_line(const std::string& line);
+
+// Hands what was printed so far on to the reader, for a line that a host may
+// wait for while the library goes on.
+void flush_messages();

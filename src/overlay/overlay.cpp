@@ -23,7 +23,7 @@ const control_t CONTROLS[10] = {
     {"I", "show or hide the info line"},
     {"H", "show or hide this list"},
     {"P", "save a screenshot"},
-    {"G", "cycle the guides"},
+    {"G", "show or hide the axes and grid"},
 };
 
 namespace {

@@ -7,6 +7,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -63,7 +64,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 26)
+        self.assertEqual(len(expected), 27)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -80,6 +81,8 @@ class Declarations(unittest.TestCase):
             self.assertRegex(text, rf"#define SKYVANE_VIEW_{state.name} {state.value} ")
         self.assertIn(f"#define SKYVANE_GUIDE_AXES {skyvane.GUIDE_AXES}u ", text)
         self.assertIn(f"#define SKYVANE_GUIDE_GRID {skyvane.GUIDE_GRID}u ", text)
+        for name, value in skyvane.MESSAGES.items():
+            self.assertIn(f"#define SKYVANE_MESSAGES_{name.upper()} {value} ", text)
 
 
 class Finding(InTemporaryDirectory):
@@ -215,8 +218,52 @@ class Capacity(InTemporaryDirectory):
         self.assertFalse(skyvane.set_capacity(0, library=LIBRARY))
         self.assertTrue(skyvane.set_capacity(skyvane.CAPACITY, library=LIBRARY))
         with skyvane.Plot(320, 240, library=LIBRARY) as plot:
-            slots = plot.points([0.0] * (3 * (skyvane.CAPACITY + 1)))
-            self.assertEqual(int(slots[-1]), skyvane.NO_SLOT)
+            with self.assertRaises(skyvane.TableFullError) as raised:
+                plot.points([0.0] * (3 * (skyvane.CAPACITY + 1)))
+            self.assertEqual(len(raised.exception.slots), skyvane.CAPACITY)
+
+    def test_a_plot_sets_its_capacity_before_its_start_and_later_runs_keep_it(self):
+        with skyvane.Plot(320, 240, capacity=5, library=LIBRARY) as plot:
+            self.assertEqual(skyvane.capacity(library=LIBRARY), 5)
+            self.assertEqual(sorted(int(slot) for slot in plot.points([0.0] * 15)), list(range(5)))
+        with skyvane.Plot(320, 240, library=LIBRARY) as plot:
+            self.assertEqual(skyvane.capacity(library=LIBRARY), 5)
+        with skyvane.Plot(320, 240, library=LIBRARY) as plot:
+            # Another run going on: the second plot cannot set its capacity.
+            with self.assertRaises(RuntimeError):
+                skyvane.Plot(320, 240, capacity=9, library=LIBRARY).start()
+            self.assertEqual(skyvane.capacity(library=LIBRARY), 5)
+
+    def test_a_capacity_that_names_no_table_raises_and_changes_nothing(self):
+        self.assertTrue(skyvane.set_capacity(7, library=LIBRARY))
+        bad = {0: ValueError, -1: ValueError, 2**64 - 1: ValueError, 2**64: ValueError,
+               2.0: TypeError, True: TypeError, "9": TypeError}
+        for capacity, error in bad.items():
+            with self.subTest(capacity=capacity), self.assertRaises(error) as raised:
+                skyvane.Plot(320, 240, capacity=capacity, library=LIBRARY)
+            if capacity == 0:
+                self.assertIn("at least one slot", str(raised.exception))
+        self.assertEqual(skyvane.capacity(library=LIBRARY), 7)
+        self.assertEqual(skyvane.Plot(library=LIBRARY).state, skyvane.ViewState.STOPPED)
+
+    def test_points_past_the_table_raise_with_the_slots_of_those_made(self):
+        with skyvane.Plot(320, 240, capacity=3, library=LIBRARY) as plot:
+            first = plot.point(0.0, 0.0, 0.0)
+            with self.assertRaises(skyvane.TableFullError) as raised:
+                plot.points([[float(i), 0.0, 0.0] for i in range(4)])
+            error = raised.exception
+            self.assertEqual(str(error), "2 of 4 points were made: all 3 slots of the table hold "
+                             "live points (a larger capacity, set before the start, makes room)")
+            self.assertEqual(sorted([first.slot, *(int(slot) for slot in error.slots)]), [0, 1, 2])
+            # They are live: the table is full until they are cleared.
+            with self.assertRaises(skyvane.TableFullError):
+                plot.point(0.0, 0.0, 0.0)
+            plot.clear(error.slots)
+            self.assertEqual(len(plot.points([0.0] * 6)), 2)
+        with self.assertRaises(RuntimeError) as raised:
+            plot.points([0.0] * 3)
+        self.assertNotIsInstance(raised.exception, skyvane.TableFullError)
+        self.assertIn("not running", str(raised.exception))
 
     def test_a_table_too_large_for_memory_fails_the_start(self):
         self.assertTrue(skyvane.set_capacity(2**62, library=LIBRARY))
@@ -341,11 +388,195 @@ class Arrays(InTemporaryDirectory):
                 self.plot.scales(slots, values)
         self.plot.clear(slots)
 
-    def test_a_full_table_gives_no_slot_for_the_rest(self):
-        slots = self.plot.points([0.0] * (3 * (skyvane.CAPACITY + 2)))
-        self.assertEqual(list(slots[-2:]), [skyvane.NO_SLOT] * 2)
-        self.assertEqual(sorted(slots[:-2]), list(range(skyvane.CAPACITY)))
-        self.plot.clear(slots[:-2])
+    def test_a_full_table_raises_with_every_slot_made(self):
+        with self.assertRaises(skyvane.TableFullError) as raised:
+            self.plot.points([0.0] * (3 * (skyvane.CAPACITY + 2)))
+        slots = raised.exception.slots
+        self.assertIn(f"{skyvane.CAPACITY} of {skyvane.CAPACITY + 2} points were made",
+                      str(raised.exception))
+        self.assertEqual(sorted(slots), list(range(skyvane.CAPACITY)))
+        self.plot.clear(slots)
+
+    def test_colours_of_integer_types_other_than_uint8_raise(self):
+        slots = self.plot.points([[0.0, 0.0, 0.0]])
+        bad = [array.array("i", [1, 0, 0]), array.array("H", [255, 0, 0])]
+        if numpy is not None:
+            bad += [numpy.array([[1, 0, 0]], dtype=dtype)
+                    for dtype in (numpy.int32, numpy.int64, numpy.uint16, numpy.int8, bool)]
+        for rgb in bad:
+            with self.subTest(rgb=rgb), self.assertRaises(TypeError):
+                self.plot.colors(slots, rgb)
+        if numpy is not None:
+            point = skyvane.Point(self.plot.library, int(slots[0]))
+            with self.assertRaises(TypeError):
+                point.color(numpy.int32(1), 0.0, 0.0)
+        self.plot.clear(slots)
+
+
+def run_python(script, environment=None, timeout=60):
+    """A fresh interpreter running the script from an empty folder."""
+    with tempfile.TemporaryDirectory() as folder:
+        return subprocess.run([sys.executable, "-c", script], cwd=folder, capture_output=True,
+                              text=True, timeout=timeout, env=environment)
+
+
+class Messages(unittest.TestCase):
+    """set_messages: the library's lines on the stream asked for, in a
+    process of their own, and none on the other."""
+
+    SCRIPT = (
+        "import sys, skyvane\n"
+        f"library = skyvane.load_library({str(LIBRARY)!r})\n"
+        "skyvane.set_messages(sys.argv[1], library=library)\n"
+        "with skyvane.Plot(320, 240, library=library):\n"
+        "    pass\n"
+        "print('done')\n")
+
+    def test_each_target_gets_the_lines_and_the_other_stream_none(self):
+        for where, on_stdout, on_stderr in [("stdout", True, False), ("stderr", False, True),
+                                            ("none", False, False)]:
+            with self.subTest(where=where):
+                with tempfile.TemporaryDirectory() as folder:
+                    done = subprocess.run([sys.executable, "-c", self.SCRIPT, where], cwd=folder,
+                                          capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                gl_lines = r"(Open GL [^\n]+: [^\n]+\n){4}"
+                self.assertRegex(done.stdout, rf"^{gl_lines if on_stdout else ''}done\n$")
+                self.assertRegex(done.stderr, rf"^{gl_lines if on_stderr else ''}$")
+
+    def test_a_bad_target_raises_and_changes_nothing(self):
+        library = skyvane.load_library(LIBRARY)
+        for bad, error in [("STDERR", ValueError), ("", ValueError), ("file", ValueError),
+                           (1, TypeError), (None, TypeError)]:
+            with self.subTest(bad=bad), self.assertRaises(error):
+                skyvane.set_messages(bad, library=library)
+
+
+class Colours(InTemporaryDirectory):
+    """uint8 colours are 0 to 255: the drawn colour is that of the floats
+    divided by 255, in the calls that take colours."""
+
+    def setUp(self):
+        super().setUp()
+        self.plot = skyvane.Plot(WIDTH, HEIGHT, library=LIBRARY).start()
+        self.addCleanup(self.plot.stop)
+        self.slots = self.plot.points([VIEW_CENTRE])
+        self.plot.scales(self.slots, [4.0])
+
+    def middle(self):
+        frame = self.plot.frame()
+        at = 4 * ((HEIGHT // 2) * WIDTH + WIDTH // 2)
+        return tuple(bytes(frame if numpy is None else frame.tobytes())[at:at + 3])
+
+    def test_uint8_colours_draw_as_their_floats_over_255(self):
+        point = skyvane.Point(self.plot.library, int(self.slots[0]))
+        self.plot.colors(self.slots, [[1.0, 128 / 255, 0.0]])
+        expected = self.middle()
+        self.assertTrue(expected[0] > expected[1] > expected[2], expected)
+        given = {"bytes": lambda: self.plot.colors(self.slots, bytes([255, 128, 0])),
+                 "array('B')": lambda: self.plot.colors(self.slots, array.array("B", [255, 128, 0]))}
+        if numpy is not None:
+            given["numpy uint8"] = lambda: self.plot.colors(
+                self.slots, numpy.array([[255, 128, 0]], dtype=numpy.uint8))
+            given["numpy uint8 scalars"] = lambda: point.color(
+                *numpy.array([255, 128, 0], dtype=numpy.uint8))
+        for name, set_colour in given.items():
+            with self.subTest(name):
+                self.plot.colors(self.slots, [[0.0, 0.0, 1.0]])
+                self.assertNotEqual(self.middle(), expected)
+                set_colour()
+                self.assertEqual(self.middle(), expected)
+
+
+@unittest.skipIf(numpy is None, f"numpy is not installed for {sys.executable}")
+class Show(InTemporaryDirectory):
+    """show: an array on screen in one call."""
+
+    # A cloud far from the initial view: only a framed view shows it. Its
+    # left half red, its right half green, as uint8.
+    CLOUD = (
+        "import numpy, skyvane, sys\n"
+        "generator = numpy.random.default_rng(7)\n"
+        "xyz = generator.uniform(-400, 400, (2000, 3)).astype(numpy.float32) + 20000\n"
+        "rgb = numpy.zeros((2000, 3), dtype=numpy.uint8)\n"
+        "rgb[:1000, 0] = 255\n"
+        "rgb[1000:, 1] = 255\n"
+        "xyz[:1000, 2] += 1200\n")
+
+    def test_a_screenshot_without_a_display_shows_every_point_framed(self):
+        shot = self.folder / "shown.png"
+        script = self.CLOUD + (
+            f"skyvane.show(xyz, colors=rgb, width=320, height=240, screenshot={str(shot)!r}, "
+            f"library={str(LIBRARY)!r})\n"
+            f"print(skyvane.capacity(library={str(LIBRARY)!r}))\n")
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        done = run_python(script, environment)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("Drawing offscreen at 320 x 240", done.stdout)
+        # The library's capacity is given back.
+        self.assertEqual(done.stdout.splitlines()[-1], str(skyvane.CAPACITY))
+        picture = xwindow.read_png(shot)
+        self.assertEqual((picture.width, picture.height), (320, 240))
+        self.assertGreater(picture.count(redish), 500)
+        self.assertGreater(picture.count(greenish), 500)
+        # Framed: the lit pixels reach across most of the picture.
+        lit = [(i % 320, i // 320) for i, (r, g, b) in enumerate(picture.pixels()) if r + g + b]
+        xs = [x for x, _ in lit]
+        ys = [y for _, y in lit]
+        self.assertGreater(max(max(xs) - min(xs), (max(ys) - min(ys)) * 4 // 3), 200)
+
+    def test_it_returns_when_the_window_is_closed_or_on_ctrl_c(self):
+        script = self.CLOUD + (
+            f"skyvane.show(xyz, scales=numpy.full(2000, 2.0), width=320, height=240, "
+            f"library={str(LIBRARY)!r})\n"
+            f"print('returned', skyvane.Plot(library={str(LIBRARY)!r}).state.name)\n")
+        ways = {"closed": xwindow.close_window,
+                "ctrl-c": lambda window: os.kill(shown.pid, signal.SIGINT)}
+        for name, end in ways.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                shown = subprocess.Popen([sys.executable, "-c", script], cwd=folder,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                try:
+                    window = xwindow.find_window(shown.pid)
+                    # Still showing until it is ended.
+                    time.sleep(0.5)
+                    self.assertIsNone(shown.poll())
+                    end(window)
+                    out, err = shown.communicate(timeout=60)
+                finally:
+                    shown.kill()
+                    shown.wait()
+                self.assertEqual(shown.returncode, 0, err)
+                self.assertEqual(out.splitlines()[-1], "returned STOPPED")
+
+    def test_another_run_refuses_it_and_keeps_its_capacity(self):
+        self.addCleanup(skyvane.set_capacity, skyvane.CAPACITY, library=LIBRARY)
+        with skyvane.Plot(320, 240, capacity=13, library=LIBRARY) as plot:
+            with self.assertRaises(RuntimeError):
+                skyvane.show(numpy.zeros((20, 3)), screenshot=self.folder / "never.png",
+                             library=LIBRARY)
+            self.assertTrue(plot.is_open)
+            self.assertEqual(skyvane.capacity(library=LIBRARY), 13)
+        self.assertFalse((self.folder / "never.png").exists())
+
+    def test_bad_arrays_raise_before_a_view_opens(self):
+        xyz = numpy.zeros((4, 3), dtype=numpy.float32)
+        skyvane.set_capacity(11, library=LIBRARY)
+        self.addCleanup(skyvane.set_capacity, skyvane.CAPACITY, library=LIBRARY)
+        bad = {
+            "int32 colours": ({"colors": numpy.ones((4, 3), dtype=numpy.int32)}, TypeError),
+            "too few colours": ({"colors": numpy.ones((3, 3))}, ValueError),
+            "too many scales": ({"scales": numpy.ones(5)}, ValueError),
+        }
+        for name, (arguments, error) in bad.items():
+            with self.subTest(name), self.assertRaises(error):
+                skyvane.show(xyz, screenshot=self.folder / "never.png", library=LIBRARY,
+                             **arguments)
+        with self.assertRaises(ValueError):
+            skyvane.show(numpy.zeros(5), library=LIBRARY)
+        self.assertEqual(skyvane.capacity(library=LIBRARY), 11)
+        self.assertEqual(skyvane.Plot(library=LIBRARY).state, skyvane.ViewState.STOPPED)
+        self.assertFalse((self.folder / "never.png").exists())
 
 
 class WithoutNumpy(unittest.TestCase):

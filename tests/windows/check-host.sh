@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Runs the Windows host under Wine in the current directory, which need not
 # hold the DLL nor the assets (both are beside the host), and checks what it
-# printed: its own lines in order, the four GL lines of each run, and no
+# printed: its own lines in order, the four GL lines of each run (the last
+# run's on standard error, where the host sends the library's lines), and no
 # failure line of the library.
 # Usage: tests/windows/check-host.sh HOST.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
 
 # The scene takes seconds; a host that hangs is stopped in time to show what
 # it printed.
 time_limit=120
 status=0
-timeout "$time_limit" "$here/../../scripts/wine-run.sh" --lf "$1" >"$output" || status=$?
+timeout "$time_limit" "$here/../../scripts/wine-run.sh" --lf "$1" >"$output" 2>"$errors" ||
+    status=$?
 cat "$output"
+cat "$errors"
 failures=0
 fail() {
     echo "FAILED: $*"
@@ -64,6 +68,7 @@ host: clear_points(2)
 host: create_point(0, 0, 0) = 2
 host: stop() = true
 host: view_state() = stopped
+host: set_messages(stderr)
 host: start(640, 480) = true
 host: view_state() = open
 host: view_size() = 640 x 480
@@ -80,19 +85,23 @@ if [ "$actual" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$actual") || true
 fi
 
-# Each of the three runs describes its GL implementation once.
+# Each of the three runs describes its GL implementation once: the first two
+# on standard output, the last on standard error.
 for label in 'Open GL Vendor' 'Open GL Renderer' 'Open GL Version' 'Open GL Shader Language Version'; do
     count=$(grep -c "^$label: ." "$output" || true)
-    [ "$count" -eq 3 ] || fail "\"$label: ...\" printed $count times, not 3"
+    [ "$count" -eq 2 ] || fail "\"$label: ...\" printed $count times on standard output, not 2"
+    count=$(grep -c "^$label: ." "$errors" || true)
+    [ "$count" -eq 1 ] || fail "\"$label: ...\" printed $count times on standard error, not 1"
 done
 while read -r version; do
     if ! [[ "$version" =~ ^([0-9]+)\.([0-9]+) ]] ||
         [ $((BASH_REMATCH[1] * 100 + BASH_REMATCH[2])) -lt 403 ]; then
         fail "the context is not OpenGL 4.3 or later: $version"
     fi
-done < <(sed -n 's/^Open GL Version: //p' "$output")
+done < <(sed -n 's/^Open GL Version: //p' "$output" "$errors")
 
-if grep -E '^(Failed to|Error |Already running|Obj file appears|Type: Error$|Assertion failed)' "$output"; then
+if grep -E '^(Failed to|Error |Already running|Obj file appears|Type: Error$|Assertion failed)' \
+    "$output" "$errors"; then
     fail "the library reported a failure"
 fi
 

@@ -39,6 +39,7 @@ struct skyvane_api {
     __typeof__(&frame_rate) frame_rate;
     __typeof__(&set_capacity) set_capacity;
     __typeof__(&capacity) capacity;
+    __typeof__(&set_messages) set_messages;
 };
 
 /* How long the host waits for the view's window to open: the first programs
@@ -97,13 +98,14 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->frame_rate = (__typeof__(api->frame_rate))resolve(library, "frame_rate");
     api->set_capacity = (__typeof__(api->set_capacity))resolve(library, "set_capacity");
     api->capacity = (__typeof__(api->capacity))resolve(library, "capacity");
+    api->set_messages = (__typeof__(api->set_messages))resolve(library, "set_messages");
     return api->start && api->stop && api->create_point && api->update_point && api->clear_point &&
            api->set_color && api->set_lifetime && api->set_scale && api->create_points &&
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
            api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
            api->view_size && api->look_at && api->fit_view && api->set_guides &&
            api->hovered_point && api->take_clicked_point && api->frame_rate && api->set_capacity &&
-           api->capacity;
+           api->capacity && api->set_messages;
 }
 
 static const char* state_name(int32_t state) {
@@ -229,11 +231,14 @@ static void second_run(const struct skyvane_api* api) {
 
 /* The frame and camera calls: the point at the target is in the middle of
  * the frame read back, and the screenshot is written under a name beyond
- * ASCII, given in UTF-8. */
+ * ASCII, given in UTF-8. The library's lines of this run go to standard
+ * error. */
 static void third_run(const struct skyvane_api* api) {
     static uint8_t rgba[640 * 480 * 4];
     int32_t width = 0;
     int32_t height = 0;
+    api->set_messages(SKYVANE_MESSAGES_STDERR);
+    say("set_messages(stderr)");
     start_view(api);
     api->view_size(&width, &height);
     say("view_size() = %d x %d", (int)width, (int)height);

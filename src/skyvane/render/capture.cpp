@@ -41,7 +41,7 @@ void write_key_screenshot(std::shared_ptr<const captured_frame_t> frame) {
         if (write_png(name, rgb.data(), frame->width, frame->height, file_mode_t::new_only, reason,
                       &exists)) {
             print_message(message_t::key_screenshot_saved, name.c_str());
-            fflush(stdout);
+            flush_messages();
             key_writer_busy = false;
             return;
         }
