@@ -44,32 +44,32 @@ void begin_sort(spatial_order_t& s, const std::vector<point_instance_t>& points,
             }
         s.boxes[chunk] = box;
     });
-    spatial_box_t all;
+    s.box = spatial_box_t{};
     for (const spatial_box_t& box : s.boxes) {
-        all.low = glm::min(all.low, box.low);
-        all.high = glm::max(all.high, box.high);
+        s.box.low = glm::min(s.box.low, box.low);
+        s.box.high = glm::max(s.box.high, box.high);
     }
-    s.keys.resize(points.size());
-    run_tasks(pool, chunks, [&](size_t chunk) {
-        const size_t end = std::min(points.size(), (chunk + 1) * CHUNK);
-        for (size_t i = chunk * CHUNK; i < end; ++i)
-            s.keys[i] = uint64_t{morton_code(points[i].position, all.low, all.high)} << 32 | i;
-    });
+    s.sorting.resize(points.size());
+    std::iota(s.sorting.begin(), s.sorting.end(), 0u);
 }
 
-// One stable counting pass of BUCKET_BITS bits, keys into spare, then
-// swapped.
-void sort_pass(spatial_order_t& s, int pass, work_pool_t& pool) {
-    const size_t count = s.keys.size();
+// One stable counting pass of BUCKET_BITS bits of the records' codes as
+// they are now, `sorting` into `spare`, then swapped.
+void sort_pass(spatial_order_t& s, const std::vector<point_instance_t>& points, int pass,
+               work_pool_t& pool) {
+    const size_t count = s.sorting.size();
     const size_t chunks = chunks_of(count);
-    const int shift = 32 + pass * BUCKET_BITS;
-    const auto bucket = [shift](uint64_t key) { return (key >> shift) & (BUCKETS - 1); };
+    const int shift = pass * BUCKET_BITS;
+    const auto bucket = [&](uint32_t record) {
+        return (morton_code(points[record].position, s.box.low, s.box.high) >> shift) &
+               (BUCKETS - 1);
+    };
     s.counts.assign(chunks * BUCKETS, 0);
     run_tasks(pool, chunks, [&](size_t chunk) {
         uint32_t* counts = &s.counts[chunk * BUCKETS];
         const size_t end = std::min(count, (chunk + 1) * CHUNK);
         for (size_t i = chunk * CHUNK; i < end; ++i)
-            ++counts[bucket(s.keys[i])];
+            ++counts[bucket(s.sorting[i])];
     });
     uint32_t total = 0;
     for (size_t b = 0; b < BUCKETS; ++b)
@@ -84,9 +84,9 @@ void sort_pass(spatial_order_t& s, int pass, work_pool_t& pool) {
         uint32_t* next = &s.counts[chunk * BUCKETS];
         const size_t end = std::min(count, (chunk + 1) * CHUNK);
         for (size_t i = chunk * CHUNK; i < end; ++i)
-            s.spare[next[bucket(s.keys[i])]++] = s.keys[i];
+            s.spare[next[bucket(s.sorting[i])]++] = s.sorting[i];
     });
-    s.keys.swap(s.spare);
+    s.sorting.swap(s.spare);
 }
 
 } // namespace
@@ -116,7 +116,7 @@ void advance_spatial_order(spatial_order_t& s, const std::vector<point_instance_
         s.frames_to_wait = 0;
     }
     // A sort begun over another number of records no longer fits.
-    if (s.step != 0 && s.keys.size() != points.size())
+    if (s.step != 0 && s.sorting.size() != points.size())
         s.step = 0;
     if (s.step == 0) {
         if (s.frames_to_wait > 0) {
@@ -127,16 +127,10 @@ void advance_spatial_order(spatial_order_t& s, const std::vector<point_instance_
         s.step = 1;
         return;
     }
-    if (s.step <= PASSES) {
-        sort_pass(s, s.step - 1, pool);
-        ++s.step;
+    sort_pass(s, points, s.step - 1, pool);
+    if (++s.step <= PASSES)
         return;
-    }
-    run_tasks(pool, chunks_of(points.size()), [&](size_t chunk) {
-        const size_t end = std::min(points.size(), (chunk + 1) * CHUNK);
-        for (size_t i = chunk * CHUNK; i < end; ++i)
-            s.order[i] = static_cast<uint32_t>(s.keys[i]);
-    });
+    s.order.swap(s.sorting);
     s.step = 0;
     s.frames_to_wait = FRAMES_BETWEEN_SORTS;
 }

@@ -2,7 +2,10 @@
 // the order, so that the pixels one batch writes stay in a few cores' caches
 // and each batch's bounds are tight enough to leave it out as a whole. The
 // order is a Morton sort of the records' positions, redone in steps of one
-// pass a frame while the points move.
+// pass a frame while the points move. Only record indices are sorted: each
+// pass reads its digit from the positions of its own frame, so a point that
+// moved meanwhile is placed by where it is now, and the result is always a
+// permutation of the records, however they moved.
 #pragma once
 
 #include "body/point_instance.h"
@@ -21,11 +24,13 @@ struct spatial_box_t {
 struct spatial_order_t {
     // Every record index once: the order of the frame's splat.
     std::vector<uint32_t> order;
-    // The sort under way: Morton code << 32 | record, and its second buffer.
-    std::vector<uint64_t> keys;
-    std::vector<uint64_t> spare;
+    // The sort under way: the records in the order of its last pass, and
+    // the second buffer of the passes.
+    std::vector<uint32_t> sorting;
+    std::vector<uint32_t> spare;
     std::vector<uint32_t> counts;     // per chunk and bucket, during a pass
     std::vector<spatial_box_t> boxes; // per chunk, as the sort begins
+    spatial_box_t box;                // of every finite position, as the sort begins
     int step = 0;                     // of the sort under way; 0 before its first
     size_t frames_to_wait = 0;        // before the next sort begins
 };
@@ -33,7 +38,7 @@ struct spatial_order_t {
 // Makes `order` a permutation of the records' indices: the identity when the
 // number of records changed, else the last one sorted, and takes the next
 // step of the sort, whose result is the order of the frame after its last
-// step. The sort reads the positions of the frame it begins in.
+// step.
 void advance_spatial_order(spatial_order_t& spatial, const std::vector<point_instance_t>& points,
                            work_pool_t& pool);
 
