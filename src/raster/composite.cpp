@@ -57,21 +57,33 @@ bool load_composite(composite_body_t& body) {
 }
 
 void draw_composite(composite_body_t& body, const resolved_t& resolved) {
-    if (resolved.size.x <= 0 || resolved.size.y <= 0)
+    const pixel_rect_t& r = resolved.region;
+    if (resolved.size.x <= 0 || resolved.size.y <= 0 || r.empty())
         return;
     if (body.size != resolved.size)
         make_storage(body, resolved.size);
+    // Only the region is uploaded and drawn: the textures hold an older
+    // frame's pixels elsewhere.
+    const GLsizei width = r.x1 - r.x0 + 1;
+    const GLsizei height = r.y1 - r.y0 + 1;
+    const size_t first = static_cast<size_t>(r.y0) * static_cast<size_t>(resolved.size.x) +
+                         static_cast<size_t>(r.x0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, resolved.size.x);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, body.colour_texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, resolved.size.x, resolved.size.y, GL_RGBA,
-                    GL_UNSIGNED_BYTE, resolved.colour.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    resolved.colour.data() + first);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, body.depth_texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, resolved.size.x, resolved.size.y, GL_RED, GL_FLOAT,
-                    resolved.depth.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, width, height, GL_RED, GL_FLOAT,
+                    resolved.depth.data() + first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glUseProgram(body.program);
     glBindVertexArray(body.vao);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x0, r.y0, width, height);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
 }

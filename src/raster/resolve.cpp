@@ -25,15 +25,20 @@ uint32_t shaded_colour(glm::vec3 color, float facing) {
 void resolve_visibility(const splat_view_t& view, const std::vector<point_instance_t>& points,
                         const visibility_t& buffer, resolved_t& resolved, work_pool_t& pool) {
     resolved.size = buffer.size;
+    resolved.region = buffer.touched;
     const size_t pixels = static_cast<size_t>(buffer.size.x) * static_cast<size_t>(buffer.size.y);
     resolved.colour.resize(pixels);
     resolved.depth.resize(pixels);
-    const int rows = buffer.size.y;
-    const size_t tasks = (static_cast<size_t>(rows) + ROWS_PER_TASK - 1) / ROWS_PER_TASK;
+    const pixel_rect_t region = buffer.touched;
+    if (region.empty())
+        return;
+    const size_t rows = static_cast<size_t>(region.y1 - region.y0 + 1);
+    const size_t tasks = (rows + ROWS_PER_TASK - 1) / ROWS_PER_TASK;
     run_tasks(pool, tasks, [&](size_t task) {
-        const int last = std::min(rows, static_cast<int>((task + 1) * ROWS_PER_TASK));
-        for (int y = static_cast<int>(task * ROWS_PER_TASK); y < last; ++y)
-            for (int x = 0; x < buffer.size.x; ++x) {
+        const int first = region.y0 + static_cast<int>(task * ROWS_PER_TASK);
+        const int last = std::min(region.y1 + 1, first + static_cast<int>(ROWS_PER_TASK));
+        for (int y = first; y < last; ++y)
+            for (int x = region.x0; x <= region.x1; ++x) {
                 const size_t i = static_cast<size_t>(y) * static_cast<size_t>(buffer.size.x) +
                                  static_cast<size_t>(x);
                 const uint64_t word = buffer.read(x, y);

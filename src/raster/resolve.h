@@ -11,9 +11,10 @@
 #include <vector>
 
 // Rows from the bottom: RGBA bytes, and the window depth (1 where no point
-// was splatted).
+// was splatted), written over `region`, the buffer's touched pixels.
 struct resolved_t {
     glm::ivec2 size{0};
+    pixel_rect_t region;
     std::vector<uint32_t> colour;
     std::vector<float> depth;
 };

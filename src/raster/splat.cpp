@@ -82,7 +82,7 @@ bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float
 }
 
 fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_instance_t& point,
-                   uint32_t record, visibility_t& buffer) {
+                   uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
     const point_view_t& paths = view.paths;
     const float radius = paths.sphere_radius * std::fabs(point.scale);
     const glm::vec3 eye = glm::vec3(paths.view * glm::vec4(point.position, 1.0f));
@@ -115,6 +115,7 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
         0.5f * (view.depth_scale * near_z + view.depth_offset) / -near_z + 0.5f;
     if (hidden_in_tiles(tiles, x0, x1, y0, y1, nearest_depth))
         return fate_t::hidden;
+    touched.add(pixel_rect_t{x0, y0, x1, y1});
     // A first test without roots or divisions: the ray q = (rx, ry, -1)
     // meets the sphere where |q x c|^2 < r^2 |q|^2, and with (rx, ry) taken
     // from the centre's projection p the cross product's terms keep their
@@ -218,6 +219,7 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     const int rows = (buffer.size.y + SPLAT_TILE_PIXELS - 1) / SPLAT_TILE_PIXELS;
     result.tile_farthest.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 1.0f);
     result.task_splatted.assign(kept, 0);
+    result.task_touched.assign(kept, pixel_rect_t{});
     size_t begin = 0;
     bool summed = false;
     for (const float end_share : ROUND_ENDS) {
@@ -229,14 +231,16 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
             const splat_result_t::batch_t& batch = result.batches[begin + task];
             const uint32_t* records = &order[batch.first];
             size_t splatted = 0;
+            pixel_rect_t touched;
             for (size_t i = 0; i < batch.count; ++i) {
                 read_ahead(points, records, i, batch.count);
                 const fate_t fate =
-                    splat_point(view, tiles, points[records[i]], records[i], buffer);
+                    splat_point(view, tiles, points[records[i]], records[i], buffer, touched);
                 result.to_gl[records[i]] = fate == fate_t::gl;
                 splatted += fate == fate_t::splatted;
             }
             result.task_splatted[begin + task] = splatted;
+            result.task_touched[begin + task] = touched;
         });
         begin = end;
         if (begin < kept) {
@@ -247,4 +251,6 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     result.splatted = 0;
     for (const size_t count : result.task_splatted)
         result.splatted += count;
+    for (const pixel_rect_t& touched : result.task_touched)
+        buffer.touched.add(touched);
 }

@@ -71,6 +71,7 @@ struct splat_result_t {
     std::vector<uint8_t> to_gl;
     size_t splatted = 0;
     std::vector<size_t> task_splatted;
+    std::vector<pixel_rect_t> task_touched;
     // The batches in view, nearest first, and the farthest depth of each
     // tile when last summed up.
     struct batch_t {

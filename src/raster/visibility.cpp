@@ -4,19 +4,28 @@
 #include <algorithm>
 
 void clear_visibility(visibility_t& buffer, glm::ivec2 size, work_pool_t& pool) {
-    const size_t pixels =
-        static_cast<size_t>(std::max(size.x, 0)) * static_cast<size_t>(std::max(size.y, 0));
-    if (pixels > buffer.room) {
-        buffer.words.reset(new std::atomic<uint64_t>[pixels]);
-        buffer.room = pixels;
+    size = glm::max(size, glm::ivec2(0));
+    const size_t pixels = static_cast<size_t>(size.x) * static_cast<size_t>(size.y);
+    pixel_rect_t clear = buffer.touched;
+    if (size != buffer.size || pixels > buffer.room) {
+        if (pixels > buffer.room) {
+            buffer.words.reset(new std::atomic<uint64_t>[pixels]);
+            buffer.room = pixels;
+        }
+        buffer.size = size;
+        clear = pixel_rect_t{0, 0, size.x - 1, size.y - 1};
     }
-    buffer.size = glm::max(size, glm::ivec2(0));
-    constexpr size_t ROWS_PER_TASK = 64;
-    const size_t rows = static_cast<size_t>(buffer.size.y);
-    run_tasks(pool, (rows + ROWS_PER_TASK - 1) / ROWS_PER_TASK, [&](size_t task) {
-        const size_t width = static_cast<size_t>(buffer.size.x);
-        const size_t end = std::min(rows, (task + 1) * ROWS_PER_TASK) * width;
-        for (size_t i = task * ROWS_PER_TASK * width; i < end; ++i)
-            buffer.words[i].store(EMPTY_PIXEL, std::memory_order_relaxed);
-    });
+    buffer.touched = pixel_rect_t{};
+    if (clear.empty())
+        return;
+    constexpr int ROWS_PER_TASK = 32;
+    const int rows = clear.y1 - clear.y0 + 1;
+    run_tasks(pool, static_cast<size_t>((rows + ROWS_PER_TASK - 1) / ROWS_PER_TASK),
+              [&](size_t task) {
+                  const int first = clear.y0 + static_cast<int>(task) * ROWS_PER_TASK;
+                  const int last = std::min(first + ROWS_PER_TASK - 1, clear.y1);
+                  for (int y = first; y <= last; ++y)
+                      for (int x = clear.x0; x <= clear.x1; ++x)
+                          buffer.at(x, y).store(EMPTY_PIXEL, std::memory_order_relaxed);
+              });
 }

@@ -5,6 +5,7 @@
 
 #include "body/work_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -14,10 +15,32 @@
 // A pixel no point reaches.
 constexpr uint64_t EMPTY_PIXEL = ~uint64_t{0};
 
-// Rows from the bottom, as GL numbers them.
+// Pixels from (x0, y0) to (x1, y1) inclusive; empty when x0 > x1.
+struct pixel_rect_t {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    void add(const pixel_rect_t& other) {
+        if (other.empty())
+            return;
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+    }
+};
+
+// Rows from the bottom, as GL numbers them. Only `touched` may hold words
+// other than EMPTY_PIXEL, so that a frame of few points clears, resolves
+// and shows only the part of the window they reach.
 struct visibility_t {
     glm::ivec2 size{0};
     size_t room = 0; // words allocated
+    pixel_rect_t touched;
     std::unique_ptr<std::atomic<uint64_t>[]> words;
 
     std::atomic<uint64_t>& at(int x, int y) {
@@ -58,5 +81,5 @@ inline void splat_word(std::atomic<uint64_t>& pixel, uint64_t word) {
 }
 
 // Sizes the buffer for a window of `size` pixels (kept room is reused) and
-// empties every pixel.
+// empties every pixel: those touched, or all when the size changed.
 void clear_visibility(visibility_t& buffer, glm::ivec2 size, work_pool_t& pool);
