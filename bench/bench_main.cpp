@@ -6,7 +6,8 @@
 // `--large` only those of the large table, and `--draw` only the draw path
 // over scenes handed to it as records (`--no-large` leaves out its scenes at
 // scale 30), then both ways of drawing points over the same scenes, which
-// `--raster` runs alone.
+// `--raster` runs alone, and `--sizes` only a unit-cube cloud at point sizes
+// that fit it.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     bool draw_only = false;
     bool raster_only = false;
     bool small_only = false;
+    bool sizes_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
         draw_only = draw_only || std::strcmp(argv[i], "--draw") == 0;
         raster_only = raster_only || std::strcmp(argv[i], "--raster") == 0;
         small_only = small_only || std::strcmp(argv[i], "--no-large") == 0;
+        sizes_only = sizes_only || std::strcmp(argv[i], "--sizes") == 0;
     }
     config_t config = smoke ? smoke_config() : full_config();
     config.draw_large = config.draw_large && !small_only;
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
         bench_frames_alone(config, table);
     } else if (picking_only) {
         bench_picking(config, table);
+    } else if (sizes_only) {
+        bench_point_sizes(config, table);
     } else if (large_only) {
         bench_million(config, table);
     } else if (frames_only) {
@@ -143,6 +148,7 @@ int main(int argc, char** argv) {
         bench_frames_alone(config, table);
         bench_frame_capture(config, table);
         bench_picking(config, table);
+        bench_point_sizes(config, table);
         bench_micro(config, table);
     }
 

@@ -26,6 +26,8 @@ config_t full_config() {
     c.raster_many = 10000000;
     c.raster_only = false;
     c.draw_large = true;
+    c.sized_points = 100000;
+    c.sized_runs = 5;
     return c;
 }
 
@@ -52,5 +54,7 @@ config_t smoke_config() {
     c.raster_many = 0;
     c.raster_only = false;
     c.draw_large = true;
+    c.sized_points = 1000;
+    c.sized_runs = 1;
     return c;
 }

@@ -27,6 +27,8 @@ struct config_t {
     int32_t raster_points;                 // records of the random cube and the terrain
     int32_t raster_many;                   // of the many small points (0: none)
     bool raster_only;                      // the frames alone are only the two ways' scenes
+    int32_t sized_points;                  // unit-cube points of the point-size runs
+    int sized_runs;                        // runs per point size
 };
 
 config_t full_config();

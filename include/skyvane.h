@@ -81,7 +81,7 @@
  *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
- * (the shipped mesh's). */
+ * (the shipped mesh's) until set_point_size sets another size. */
 #ifndef SKYVANE_H
 #define SKYVANE_H
 
@@ -120,6 +120,11 @@
 #define SKYVANE_VIEW_OPEN 2    /* frames are being drawn */
 #define SKYVANE_VIEW_CLOSED 3  /* the user closed the window; call stop */
 #define SKYVANE_VIEW_FAILED 4  /* the set-up or the window system failed, as printed; call stop */
+
+/* The units of set_point_size. */
+#define SKYVANE_SIZE_WORLD 0  /* the sphere's radius, in world units */
+#define SKYVANE_SIZE_PIXELS 1 /* the sphere's diameter on screen, in pixels */
+#define SKYVANE_SIZE_SCENE 2  /* the radius as a share of the live points' bounding box's diagonal */
 
 /* The flags of set_guides. */
 #define SKYVANE_GUIDE_AXES 1u /* three short lines from the origin: X red, Y green, Z blue */
@@ -264,6 +269,29 @@ SKYVANE_API void fit_view(void);
  * bits are ignored), drawn behind nearer points. Off at every start; the G
  * key switches between none and both. Outside a run it does nothing. */
 SKYVANE_API void set_guides(uint32_t flags);
+
+/* Sets the size every point is drawn at, from the next frame on. Any thread
+ * may call it at any time, during a run or outside one; the size holds until
+ * it is set again, across runs too. A point's own scale (set_scale)
+ * multiplies it in every unit:
+ * - SKYVANE_SIZE_WORLD: size is the sphere's radius in world units. 20, the
+ *   shipped mesh's radius, is the size until the host sets another.
+ * - SKYVANE_SIZE_PIXELS: size is the sphere's diameter on screen in pixels,
+ *   near or far: each frame gives the sphere the world radius that has its
+ *   outline that wide at its depth (across the direction to the view's
+ *   centre; perspective stretches a sphere off the centre the other way).
+ *   It is still a shaded sphere with exact depth, so spheres overlap and
+ *   intersect as solids do.
+ * - SKYVANE_SIZE_SCENE: size is the radius as a share of the diagonal of
+ *   the bounding box of the live points' positions as drawn in the frame
+ *   (those not finite left out), so the spheres grow and shrink with the
+ *   cloud as its points move. A box of no extent (a lone point, or all at
+ *   one place) counts as a diagonal of 1.
+ * The culling, the picking (hovered_point, take_clicked_point), the hover
+ * outline, fit_view and the F key meet every sphere at the size drawn. A
+ * size that is not finite or not above 0, or a unit that is none of these,
+ * is refused: one line is printed and nothing changes. */
+SKYVANE_API void set_point_size(float size, int32_t unit);
 
 /* What the user points at. These calls only read what the render thread
  * last found, so any thread may call them at any time and none waits for a

@@ -4,6 +4,7 @@
 #include <mutex>
 
 std::atomic<uint32_t> guide_flags{0};
+std::atomic<point_size_t> point_size_setting{DEFAULT_POINT_SIZE};
 
 namespace {
 
