@@ -69,9 +69,8 @@ void keep_gl_driver_for_the_process(void (*stop_this_thread_first_at_exit)()) {
     (void)exit_guard_registered;
 }
 
-// The renderer's line says which way the points are drawn: on a renderer
-// that runs on the CPU the library's threads splat them, unless
-// SKYVANE_RASTER asks otherwise.
+// The renderer's line says which way the points are drawn, as
+// SKYVANE_RASTER asked and the renderer allows.
 void print_gl_information(raster_way_t way) {
     const auto text = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
     print_message(message_t::gl_vendor, text(GL_VENDOR));
