@@ -53,6 +53,10 @@ void begin_sort(spatial_order_t& s, const std::vector<point_instance_t>& points,
     std::iota(s.sorting.begin(), s.sorting.end(), 0u);
 }
 
+// The records lie in slot order, the sort's in another: asking for the
+// position this many ahead keeps many reads under way at once.
+constexpr size_t READ_AHEAD = 16;
+
 // One stable counting pass of BUCKET_BITS bits of the records' codes as
 // they are now, `sorting` into `spare`, then swapped.
 void sort_pass(spatial_order_t& s, const std::vector<point_instance_t>& points, int pass,
@@ -60,8 +64,10 @@ void sort_pass(spatial_order_t& s, const std::vector<point_instance_t>& points, 
     const size_t count = s.sorting.size();
     const size_t chunks = chunks_of(count);
     const int shift = pass * BUCKET_BITS;
-    const auto bucket = [&](uint32_t record) {
-        return (morton_code(points[record].position, s.box.low, s.box.high) >> shift) &
+    const auto bucket = [&](size_t i) {
+        if (i + READ_AHEAD < count)
+            __builtin_prefetch(&points[s.sorting[i + READ_AHEAD]]);
+        return (morton_code(points[s.sorting[i]].position, s.box.low, s.box.high) >> shift) &
                (BUCKETS - 1);
     };
     s.counts.assign(chunks * BUCKETS, 0);
@@ -69,7 +75,7 @@ void sort_pass(spatial_order_t& s, const std::vector<point_instance_t>& points, 
         uint32_t* counts = &s.counts[chunk * BUCKETS];
         const size_t end = std::min(count, (chunk + 1) * CHUNK);
         for (size_t i = chunk * CHUNK; i < end; ++i)
-            ++counts[bucket(s.sorting[i])];
+            ++counts[bucket(i)];
     });
     uint32_t total = 0;
     for (size_t b = 0; b < BUCKETS; ++b)
@@ -84,7 +90,7 @@ void sort_pass(spatial_order_t& s, const std::vector<point_instance_t>& points, 
         uint32_t* next = &s.counts[chunk * BUCKETS];
         const size_t end = std::min(count, (chunk + 1) * CHUNK);
         for (size_t i = chunk * CHUNK; i < end; ++i)
-            s.spare[next[bucket(s.sorting[i])]++] = s.sorting[i];
+            s.spare[next[bucket(i)]++] = s.sorting[i];
     });
     s.sorting.swap(s.spare);
 }
