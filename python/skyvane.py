@@ -485,7 +485,9 @@ class Plot:
 
     @property
     def frame_rate(self):
-        """Frames drawn per second over the last second; 0 without a view."""
+        """The rate the view draws at: its latest frames over the time they
+        took (0.5 at 2 s a frame); an idle view keeps the rate its latest
+        frames were drawn at; 0 without a view."""
         return self.library.frame_rate()
 
     def hovered(self):
@@ -569,8 +571,10 @@ class Plot:
 
     def screenshot(self, path):
         """Writes the next frame as a PNG file at path, replacing a file
-        there; waits for that frame (at most 2 s). Raises RuntimeError when
-        it cannot (the library's line says why)."""
+        there; waits for that frame as long as frames take (giving up when
+        no frame begins for 2 s, or one goes on for 60 s, or for three times
+        the latest frame's duration when longer).
+        Raises RuntimeError when it cannot (the library's line says why)."""
         if sys.platform == "win32":
             encoded = os.fspath(path).encode("utf-8")
         else:

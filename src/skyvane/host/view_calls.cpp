@@ -5,6 +5,7 @@
 #include "camera/finite.h"
 #include "messages/messages.h"
 #include "skyvane.h"
+#include "skyvane/shared/frame_request.h"
 #include "skyvane/shared/view_requests.h"
 
 #include <cmath>
@@ -55,4 +56,5 @@ extern "C" void set_point_size(float size, int32_t unit) {
         return;
     }
     point_size_setting = point_size_t{size, unit};
+    request_frame();
 }

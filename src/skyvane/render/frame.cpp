@@ -20,7 +20,8 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/pick_state.h"
+#include "skyvane/shared/frame_request.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
@@ -101,19 +102,21 @@ void frame_walked_points(const size_rule_t& sizes, point_size_t size) {
     }
     frame_box(render_state.camera, box, window_projection(render_state.window_size), margin_pixels);
     render_state.frame_all_requested = false;
+    render_state.redraw = true;
 }
 
 // The table walked into this frame's records, F's request met, and every
 // record given the scale it is drawn at under the camera the frame draws
-// with.
-void walk_frame_points() {
-    walk_points(frame_points, frame_slots, now_seconds());
+// with. True when a point walked may still look different later.
+bool walk_frame_points() {
+    const bool changing = walk_points(frame_points, frame_slots, now_seconds());
     const point_size_t size = point_size_setting;
     const double diagonal =
         size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(frame_points, draw_scratch.pool) : 1.0;
     if (render_state.frame_all_requested)
         frame_walked_points(camera_size_rule(size, diagonal), size);
     size_points(camera_size_rule(size, diagonal), frame_points, draw_scratch.pool);
+    return changing;
 }
 
 // The host's look_at and fit_view, in the order they were asked.
@@ -136,9 +139,19 @@ bool clear_held_window(const render_target_t& target) {
     return window_system_failure() == nullptr;
 }
 
-void render_frame() {
+double seconds_to_mesh_attempt(double now) {
+    if (render_state.point_body.vao != 0 || render_state.mesh_load.unusable || !any_live_point())
+        return -1.0;
+    return std::max(0.0, render_state.mesh_load.next_attempt - now);
+}
+
+bool render_frame() {
+    // Taken before the frame is numbered: a host thread waiting for a frame
+    // begun after its request then gets this one or a later one.
+    take_frame_request();
+    render_state.redraw = false;
     if (!clear_held_window(render_state.target))
-        return;
+        return false;
     const uint64_t number = begin_frame();
     apply_camera_request(take_camera_request());
 
@@ -146,8 +159,9 @@ void render_frame() {
         load_body_when_needed();
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
+    bool changing = false;
     if (render_state.point_body.vao != 0)
-        walk_frame_points();
+        changing = walk_frame_points();
     const frame_view_t view{render_state.camera.view(),
                             window_projection(render_state.window_size).projection(),
                             glm::ivec2(render_state.window_size),
@@ -172,4 +186,5 @@ void render_frame() {
     present_render_target(render_state.target);
     note_frame_presented(now_seconds());
     poll_render_target(render_state.target);
+    return changing;
 }

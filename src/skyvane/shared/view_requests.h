@@ -1,7 +1,7 @@
 // What the host asks of the view between frames: where the camera looks,
 // a fit of every point, the guides and the size points are drawn at. The
-// host's calls write it from any thread; the render thread takes it at the
-// start of each frame.
+// host's calls write it from any thread, each asking for the frame that
+// applies it; the render thread takes it at the start of each frame.
 #pragma once
 
 #include "body/point_size.h"
