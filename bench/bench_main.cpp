@@ -5,7 +5,7 @@
 // `--picking` only what picking the point under the cursor costs,
 // `--large` only those of the large table, and `--draw` only the draw path
 // over scenes handed to it as records (`--no-large` leaves out its scenes at
-// scale 30).
+// scale 30), and `--sizes` only a unit-cube cloud at point sizes that fit it.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     bool large_only = false;
     bool draw_only = false;
     bool small_only = false;
+    bool sizes_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         large_only = large_only || std::strcmp(argv[i], "--large") == 0;
         draw_only = draw_only || std::strcmp(argv[i], "--draw") == 0;
         small_only = small_only || std::strcmp(argv[i], "--no-large") == 0;
+        sizes_only = sizes_only || std::strcmp(argv[i], "--sizes") == 0;
     }
     config_t config = smoke ? smoke_config() : full_config();
     config.draw_large = config.draw_large && !small_only;
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
         bench_frames_alone(config, table);
     } else if (picking_only) {
         bench_picking(config, table);
+    } else if (sizes_only) {
+        bench_point_sizes(config, table);
     } else if (large_only) {
         bench_million(config, table);
     } else if (frames_only) {
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
         bench_frames_alone(config, table);
         bench_frame_capture(config, table);
         bench_picking(config, table);
+        bench_point_sizes(config, table);
         bench_micro(config, table);
     }
 

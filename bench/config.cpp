@@ -23,6 +23,8 @@ config_t full_config() {
     c.draw_points = POINT_CAPACITY;
     c.draw_million = true;
     c.draw_large = true;
+    c.sized_points = 100000;
+    c.sized_runs = 5;
     return c;
 }
 
@@ -46,5 +48,7 @@ config_t smoke_config() {
     c.draw_points = 100;
     c.draw_million = false;
     c.draw_large = true;
+    c.sized_points = 1000;
+    c.sized_runs = 1;
     return c;
 }

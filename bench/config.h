@@ -24,6 +24,8 @@ struct config_t {
     int32_t draw_points;                   // records of the draw path's lattice scenes
     bool draw_million;                     // the draw path also takes a million records
     bool draw_large;                       // and the lattice at scale 30
+    int32_t sized_points;                  // unit-cube points of the point-size runs
+    int sized_runs;                        // runs per point size
 };
 
 config_t full_config();

@@ -20,11 +20,11 @@ extern "C" {
 void __real_glfwSwapBuffers(GLFWwindow* window);
 int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void REAL_FRAME();
+bool REAL_FRAME();
 void __wrap_glfwSwapBuffers(GLFWwindow* window);
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex);
-void WRAP_FRAME();
+bool WRAP_FRAME();
 }
 
 namespace {
@@ -60,10 +60,14 @@ std::vector<frame_record_t> frames_between(uint64_t begin, uint64_t end) {
     return frames;
 }
 
-void WRAP_FRAME() {
+// The library draws a frame only when its picture may have changed; the
+// benchmarks time frames back to back, as a scene that changes all the time
+// has them, so every frame reports the picture still changing.
+bool WRAP_FRAME() {
     renders = true;
     REAL_FRAME();
     renders = false;
+    return true;
 }
 
 void __wrap_glfwSwapBuffers(GLFWwindow* window) {

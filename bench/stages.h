@@ -55,3 +55,8 @@ void bench_million(const config_t& config, table_t& table);
 
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);
+
+// A cloud of unit-cube points sized to the scene and in pixels: from its
+// creation and fit_view to the first frame that shows every point, and the
+// frames after it.
+void bench_point_sizes(const config_t& config, table_t& table);

@@ -31,6 +31,16 @@
  * lets waiting point calls in between, so no call waits for a whole frame's
  * reading of a large table; a frame drawn while a host makes many calls may
  * show some of them applied and not yet the others, as with the array calls.
+ * The view draws a frame only when something may have changed its picture:
+ * a point, camera or guide call since the last frame began, a frame call
+ * waiting (save_screenshot, read_frame), the window's input, resizing or
+ * exposure, a point still gliding or fading, the search for a missing
+ * Icosphere.obj. Otherwise the render thread waits, using no processor
+ * time, and the first such change wakes it: the next frame shows it. A
+ * point call only sets a flag (and wakes the thread on the first change
+ * after a frame began). A window presents at the display's refresh rate
+ * where the display has one; with none (Xvfb) a scene that changes all the
+ * time is drawn as fast as frames can be.
  *
  * The window. When the user closes it the view ends (view_state says
  * SKYVANE_VIEW_CLOSED), but the run goes on until stop: start is refused,
@@ -70,7 +80,7 @@
  *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
- * (the shipped mesh's). */
+ * (the shipped mesh's) until set_point_size sets another size. */
 #ifndef SKYVANE_H
 #define SKYVANE_H
 
@@ -109,6 +119,11 @@
 #define SKYVANE_VIEW_OPEN 2    /* frames are being drawn */
 #define SKYVANE_VIEW_CLOSED 3  /* the user closed the window; call stop */
 #define SKYVANE_VIEW_FAILED 4  /* the set-up or the window system failed, as printed; call stop */
+
+/* The units of set_point_size. */
+#define SKYVANE_SIZE_WORLD 0  /* the sphere's radius, in world units */
+#define SKYVANE_SIZE_PIXELS 1 /* the sphere's diameter on screen, in pixels */
+#define SKYVANE_SIZE_SCENE 2  /* the radius as a share of the live points' bounding box's diagonal */
 
 /* The flags of set_guides. */
 #define SKYVANE_GUIDE_AXES 1u /* three short lines from the origin: X red, Y green, Z blue */
@@ -210,14 +225,22 @@ SKYVANE_API void clear_points(const uint64_t* slots, uint64_t count);
  * false leaves the state as it was. */
 SKYVANE_API int32_t view_state(void);
 
-/* The frame calls. Each waits, on the calling thread and at most 2 s, for
- * the next frame the render thread begins after the call, so the frame
+/* The frame calls. Each asks for a frame and waits, on the calling thread,
+ * for the first frame the render thread begins after the call, so the frame
  * shows every call made before; the render thread only copies its pixels
  * (nothing is read while no thread waits), and the calling thread converts
- * and writes them. Several threads may wait at once; no other host thread
- * waits. Each returns false with one printed line naming the reason:
- * outside a run, without a view (it closed or failed, or is minimised to no
- * pixels), when no frame comes within the 2 s, or as said below. */
+ * and writes them. The wait lasts as long as frames take: it gives up only
+ * when the view, asked for the frame, begins none for 2 s and for three times
+ * the latest frame's duration (counted from the call or from the end of a
+ * frame during the wait), or when a frame has been under way for 60 s and
+ * three times the latest frame's duration. A frame may take many times as
+ * long as the one before it: the first after a scene grew from thousands of
+ * points to millions, or after fit_view brought them all into sight.
+ * Several threads may wait at once; no other host thread waits. Each
+ * returns false with one printed line naming the reason: outside a run,
+ * without a view (it closed or failed, or is minimised to no pixels), when
+ * no frame comes in that time (the line says how long none came), or as
+ * said below. */
 
 /* Writes the frame as a PNG file at path (UTF-8, also on Windows), 8-bit RGB
  * at the framebuffer's pixel size, rows from the top: exactly the pixels the
@@ -254,6 +277,29 @@ SKYVANE_API void fit_view(void);
  * key switches between none and both. Outside a run it does nothing. */
 SKYVANE_API void set_guides(uint32_t flags);
 
+/* Sets the size every point is drawn at, from the next frame on. Any thread
+ * may call it at any time, during a run or outside one; the size holds until
+ * it is set again, across runs too. A point's own scale (set_scale)
+ * multiplies it in every unit:
+ * - SKYVANE_SIZE_WORLD: size is the sphere's radius in world units. 20, the
+ *   shipped mesh's radius, is the size until the host sets another.
+ * - SKYVANE_SIZE_PIXELS: size is the sphere's diameter on screen in pixels,
+ *   near or far: each frame gives the sphere the world radius that has its
+ *   outline that wide at its depth (across the direction to the view's
+ *   centre; perspective stretches a sphere off the centre the other way).
+ *   It is still a shaded sphere with exact depth, so spheres overlap and
+ *   intersect as solids do.
+ * - SKYVANE_SIZE_SCENE: size is the radius as a share of the diagonal of
+ *   the bounding box of the live points' positions as drawn in the frame
+ *   (those not finite left out), so the spheres grow and shrink with the
+ *   cloud as its points move. A box of no extent (a lone point, or all at
+ *   one place) counts as a diagonal of 1.
+ * The culling, the picking (hovered_point, take_clicked_point), the hover
+ * outline, fit_view and the F key meet every sphere at the size drawn. A
+ * size that is not finite or not above 0, or a unit that is none of these,
+ * is refused: one line is printed and nothing changes. */
+SKYVANE_API void set_point_size(float size, int32_t unit);
+
 /* What the user points at. These calls only read what the render thread
  * last found, so any thread may call them at any time and none waits for a
  * frame. A point is found where its pixels are in the frame drawn: the one
@@ -279,8 +325,16 @@ SKYVANE_API uint64_t hovered_point(float* xyz);
  * made before the user closed the window can still be taken until stop. */
 SKYVANE_API uint64_t take_clicked_point(float* xyz);
 
-/* Frames drawn per second over the last second (over the view's life while
- * it is younger than that); 0 without a view and outside a run. */
+/* The rate at which the view draws: its latest frames over the time they
+ * took, over the last second's worth of frames and at least the last three,
+ * so frames that take seconds each read below 1 (0.5 at 2 s a frame). A view
+ * draws a frame only when something may have changed its picture (a call,
+ * input, a gliding or fading point); the time it waits in between counts
+ * for nothing, and an idle view reads the rate its latest frames were drawn
+ * at, as does the info line (I key) those frames show. 0 without a view,
+ * outside a run, before the view's first frame, and while the view draws
+ * but no frame has finished for 2 s and three times the latest frame's
+ * duration. */
 SKYVANE_API float frame_rate(void);
 
 /* Asks for a table of `slots` slots from the next start on; outside a run

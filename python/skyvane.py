@@ -15,6 +15,7 @@
         pixels = plot.frame()                    # or in memory: (height, width, 4)
 
     skyvane.set_capacity(2_000_000)              # more slots, from the next start
+    skyvane.set_point_size(0.005, "scene")       # spheres sized to the cloud
 
     skyvane.show(xyz, colors=abs(xyz) / 500)     # or in one call, until the window closes
 
@@ -31,6 +32,7 @@ The raw functions are those of load_library(), declared with their C types.
 import array
 import ctypes
 import glob
+import math
 import os
 import sys
 import time
@@ -44,8 +46,8 @@ except ImportError:
     numpy = None
 
 __all__ = [
-    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "MESSAGES", "NO_SLOT", "Picked", "Plot", "Point", "TableFullError", "VIEW_CENTRE", "ViewState",
-    "capacity", "find_library", "load_library", "set_capacity", "set_messages", "show",
+    "CAPACITY", "GUIDE_AXES", "GUIDE_GRID", "MESSAGES", "NO_SLOT", "Picked", "Plot", "Point", "SIZE_UNITS", "TableFullError", "VIEW_CENTRE", "ViewState",
+    "capacity", "find_library", "load_library", "set_capacity", "set_messages", "set_point_size", "show",
 ]
 
 # The slots of a run unless set_capacity asks for another number; slot
@@ -58,6 +60,8 @@ VIEW_CENTRE = (-182.2, 787.72, 817.17)
 # The flags of Plot.guides: axes from the origin, a grid on the plane y = 0.
 GUIDE_AXES = 1
 GUIDE_GRID = 2
+# The units of set_point_size, as the SKYVANE_SIZE_ values of skyvane.h.
+SIZE_UNITS = {"world": 0, "pixels": 1, "scene": 2}
 # Where set_messages sends the library's lines: the SKYVANE_MESSAGES_ values.
 MESSAGES = {"stdout": 0, "stderr": 1, "none": 2}
 
@@ -95,6 +99,7 @@ PROTOTYPES = {
     "look_at": ([_f, _f, _f, _f, _f, _f], None),
     "fit_view": ([], None),
     "set_guides": ([ctypes.c_uint32], None),
+    "set_point_size": ([_f, ctypes.c_int32], None),
     "hovered_point": ([_array], _slot),
     "take_clicked_point": ([_array], _slot),
     "frame_rate": ([], ctypes.c_float),
@@ -180,6 +185,31 @@ def set_capacity(slots, *, library=None):
 def capacity(*, library=None):
     """The slots of the run; outside a run, those the next start will make."""
     return _library_of(library).capacity()
+
+
+def set_point_size(size, unit="world", *, library=None):
+    """Sets the size every point is drawn at, from the next frame on, during
+    a run or outside one; it holds until set again, across runs too. Each
+    point's own scale multiplies it. unit "world": size is the sphere's
+    radius in world units (20 until set); "pixels": its diameter on screen,
+    near or far; "scene": its radius as a share of the diagonal of the live
+    points' bounding box, which follows the points as they move. Another
+    unit, or a size that is not finite and above 0 as a 32-bit float, raises
+    ValueError (a unit that is no string, or a size that is no number,
+    TypeError) without calling the library: nothing is printed and nothing
+    changes."""
+    if not isinstance(unit, str):
+        raise TypeError(f"unit is one of {', '.join(map(repr, SIZE_UNITS))}, "
+                        f"not {type(unit).__name__} ({unit!r})")
+    if unit not in SIZE_UNITS:
+        raise ValueError(f"unit is one of {', '.join(map(repr, SIZE_UNITS))}, not {unit!r}")
+    try:
+        single = ctypes.c_float(size).value
+    except TypeError:
+        raise TypeError(f"a point size is a number, not {type(size).__name__} ({size!r})") from None
+    if not (math.isfinite(single) and single > 0.0):
+        raise ValueError(f"a point size must be finite and above 0, not {size!r}")
+    _library_of(library).set_point_size(single, SIZE_UNITS[unit])
 
 
 def set_messages(where, *, library=None):
@@ -455,7 +485,9 @@ class Plot:
 
     @property
     def frame_rate(self):
-        """Frames drawn per second over the last second; 0 without a view."""
+        """The rate the view draws at: its latest frames over the time they
+        took (0.5 at 2 s a frame); an idle view keeps the rate its latest
+        frames were drawn at; 0 without a view."""
         return self.library.frame_rate()
 
     def hovered(self):
@@ -539,8 +571,10 @@ class Plot:
 
     def screenshot(self, path):
         """Writes the next frame as a PNG file at path, replacing a file
-        there; waits for that frame (at most 2 s). Raises RuntimeError when
-        it cannot (the library's line says why)."""
+        there; waits for that frame as long as frames take (giving up when
+        no frame begins for 2 s, or one goes on for 60 s, or for three times
+        the latest frame's duration when longer).
+        Raises RuntimeError when it cannot (the library's line says why)."""
         if sys.platform == "win32":
             encoded = os.fspath(path).encode("utf-8")
         else:
@@ -585,12 +619,15 @@ class Plot:
         self.library.set_guides(flags)
 
 
-def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, *,
-         library=None):
+def show(xyz, colors=None, scales=None, size=None, unit="world", width=800, height=600,
+         screenshot=None, *, library=None):
     """Shows the points at xyz (three floats each) in a view of their own,
     framed as the F key frames them, and returns once the user closes the
     window or presses Ctrl-C. colors: per point, floats from 0 to 1 or uint8
     from 0 to 255 (random colours without); scales: per point, a size factor.
+    size and unit, when size is given, set the size of every point as
+    set_point_size does (and, as there, it holds for later views too);
+    without size the setting is left as it is.
 
     With screenshot (a path), saves the first frame that shows every point,
     framed, as a PNG file there and returns at once; without a display it
@@ -609,6 +646,8 @@ def show(xyz, colors=None, scales=None, width=800, height=600, screenshot=None, 
     factors = None if scales is None else _c_array(scales, ctypes.c_float)
     if factors is not None and len(factors) != count:
         raise ValueError(f"{count} points need {count} scales, not {len(factors)}")
+    if size is not None:
+        set_point_size(size, unit, library=library)
     previous = library.capacity()
     plot = Plot(width, height, capacity=max(count, 1), library=library)
     try:

@@ -188,6 +188,41 @@ INSTANTIATE_TEST_SUITE_P(
         framing_case{"TallWindow", {{-5000, 0, 0, 20}, {5000, 0, 0, 20}}, 300, 900}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Points whose size is set in pixels are framed by their centres, each kept
+// its radius in pixels from the edges of the view at the new distance.
+TEST(FrameBox, AMarginInPixelsKeepsEveryCentreThatFarFromTheEdges) {
+    for (const glm::vec2 window : {glm::vec2(800, 600), glm::vec2(300, 900)}) {
+        reset_render_state(window.x, window.y);
+        const std::vector<glm::vec3> centres{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        frame_box_t box;
+        for (const glm::vec3& centre : centres)
+            add_sphere(box, centre, 0.0f);
+        constexpr float MARGIN = 60.0f;
+        frame_box(render_state.camera, box, window_projection(render_state.window_size), MARGIN);
+        const glm::mat4 to_clip =
+            window_projection(render_state.window_size).projection() * render_state.camera.view();
+        float nearest_edge = window.x;
+        for (const glm::vec3& centre : centres) {
+            const glm::vec4 clip = to_clip * glm::vec4(centre, 1.0f);
+            const glm::vec2 pixels =
+                (glm::vec2(1.0f) - glm::abs(glm::vec2(clip) / clip.w)) * window / 2.0f;
+            nearest_edge = std::min({nearest_edge, pixels.x, pixels.y});
+        }
+        EXPECT_GE(nearest_edge, MARGIN - 0.5f) << window.x << " x " << window.y;
+        EXPECT_LT(nearest_edge, std::min(window.x, window.y) / 2.0f - MARGIN)
+            << "the points are not lost in the distance";
+    }
+}
+
+TEST(FrameBox, ABoxOfNoExtentIsLookedAtFromTheDistanceTheCameraHas) {
+    reset_render_state(800, 600);
+    frame_box_t box;
+    add_sphere(box, glm::vec3(5, 6, 7), 0.0f);
+    frame_box(render_state.camera, box, window_projection(render_state.window_size), 10.0f);
+    EXPECT_EQ(render_state.camera.offset, glm::vec3(-5, -6, -7));
+    EXPECT_EQ(render_state.camera.distance, INITIAL_CAMERA_DISTANCE);
+}
+
 TEST(FrameBox, AnEmptyBoxAndSpheresThatAreNotFiniteChangeNothing) {
     reset_render_state(800, 600);
     frame_box_t box;

@@ -7,6 +7,7 @@
 #include "support/place_point.h"
 #include "support/run.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -287,15 +288,26 @@ TEST_F(Pick, IAndHShowAndHideTheirTexts) {
 
 // Over the same second the library counts the frames it presented and the
 // X server the drawing that reached the window; a software GL window gets
-// one put of its picture per frame. A loose bound: the two clocks start a
-// few milliseconds apart.
+// one put of its picture per frame. The host moves a point all the while, so
+// every frame differs and they follow one another. A loose bound: the two
+// clocks start a few milliseconds apart.
 TEST_F(Pick, TheFrameRateAgreesWithTheFramesTheServerReceives) {
-    place(orbit_centre(), glm::vec3(1, 0, 0));
+    const uint64_t slot = place(orbit_centre(), glm::vec3(1, 0, 0));
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-    // The rate covers a whole second of this view from now on.
+    std::atomic<bool> moving{true};
+    std::thread mover([&] {
+        for (int i = 0; moving; ++i) {
+            const glm::vec3 at = orbit_centre() + glm::vec3(static_cast<float>(i % 2), 0, 0);
+            update_point(slot, at.x, at.y, at.z);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    // The rate covers a whole second of moves from now on.
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const int frames = x11_count_frames(x11, window_id, 1.0);
     const float rate = frame_rate();
+    moving = false;
+    mover.join();
     ASSERT_GT(frames, 0);
     EXPECT_NEAR(rate, frames, 0.2 * frames + 3) << frames << " frames reached the server";
 }

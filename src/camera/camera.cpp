@@ -72,16 +72,25 @@ void add_sphere(frame_box_t& box, glm::vec3 centre, float radius) {
     box.empty = false;
 }
 
-void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params) {
+void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params,
+               float margin_pixels) {
     if (box.empty)
         return;
     const float half_fov = glm::radians(params.fov) / 2.0f;
     const float aspect = params.height > 0.0f ? params.width / params.height : 1.0f;
     // The horizontal half-angle is the narrower one in a window taller than wide.
-    const float narrower = std::min(half_fov, std::atan(std::tan(half_fov) * aspect));
+    const float half_pixels = std::min(params.width, params.height) / 2.0f;
+    // A margin past most of the view leaves a tenth of it for the box.
+    const float share =
+        half_pixels > 0.0f ? std::max(1.0f - margin_pixels / half_pixels, 0.1f) : 1.0f;
+    const float narrower =
+        std::atan(std::tan(std::min(half_fov, std::atan(std::tan(half_fov) * aspect))) * share);
     const float radius = glm::length(box.high - box.low) / 2.0f;
     camera.offset = -(box.low + box.high) / 2.0f;
-    camera.distance = radius / std::sin(narrower);
+    // A box of no extent (one point of size 0, or sized in pixels) is seen
+    // from where the camera is.
+    if (radius > 0.0f)
+        camera.distance = radius / std::sin(narrower);
 }
 
 void aim_camera(orbit_camera_t& camera, glm::vec3 eye, glm::vec3 target) {

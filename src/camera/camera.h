@@ -73,9 +73,12 @@ struct frame_box_t {
 void add_sphere(frame_box_t& box, glm::vec3 centre, float radius);
 
 // Turns the camera to look at the box's centre from a distance at which the
-// box's bounding sphere fits the narrower side of the view; the angles are
-// kept. An empty box changes nothing.
-void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params);
+// box's bounding sphere fits the narrower side of the view, less
+// `margin_pixels` at each edge (for points whose size on screen is the same
+// at any distance); the angles are kept, and so is the distance for a box
+// of no extent. An empty box changes nothing.
+void frame_box(orbit_camera_t& camera, const frame_box_t& box, const projection_params_t& params,
+               float margin_pixels = 0.0f);
 
 // Turns the camera to look from the eye at the target with +Y up: the
 // target becomes the orbit centre at the eye's distance. The camera has no

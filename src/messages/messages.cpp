@@ -31,6 +31,10 @@ constexpr message_text_t MESSAGE_TEXTS[] = {
     {message_t::frame_of_other_size,
      "Cannot read a frame into a %d x %d buffer: the view is %d x %d."},
     {message_t::counter_failed, "Failed to query performance counter;"},
+    {message_t::point_size_refused,
+     "Cannot set a point size of %s: a size must be finite and above 0."},
+    {message_t::point_unit_unknown,
+     "Cannot set a point size in unit %d: the units are 0 (world), 1 (pixels) and 2 (scene)."},
     {message_t::messages_target_unknown,
      "Cannot send messages to %d: set_messages takes SKYVANE_MESSAGES_STDOUT (0), "
      "SKYVANE_MESSAGES_STDERR (1) or SKYVANE_MESSAGES_NONE (2)."},

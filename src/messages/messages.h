@@ -23,6 +23,8 @@ enum class message_t {
     frame_failed,
     frame_of_other_size,
     counter_failed,
+    point_size_refused,
+    point_unit_unknown,
     messages_target_unknown,
     // The library's loading.
     messages_environment_unknown,

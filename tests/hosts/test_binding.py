@@ -64,7 +64,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 27)
+        self.assertEqual(len(expected), 28)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -79,6 +79,8 @@ class Declarations(unittest.TestCase):
         self.assertEqual(skyvane.NO_SLOT, 2**64 - 1)
         for state in skyvane.ViewState:
             self.assertRegex(text, rf"#define SKYVANE_VIEW_{state.name} {state.value} ")
+        for unit, value in skyvane.SIZE_UNITS.items():
+            self.assertRegex(text, rf"#define SKYVANE_SIZE_{unit.upper()} {value} ")
         self.assertIn(f"#define SKYVANE_GUIDE_AXES {skyvane.GUIDE_AXES}u ", text)
         self.assertIn(f"#define SKYVANE_GUIDE_GRID {skyvane.GUIDE_GRID}u ", text)
         for name, value in skyvane.MESSAGES.items():
@@ -525,6 +527,22 @@ class Show(InTemporaryDirectory):
         ys = [y for _, y in lit]
         self.assertGreater(max(max(xs) - min(xs), (max(ys) - min(ys)) * 4 // 3), 200)
 
+    def test_a_size_in_pixels_shows_a_unit_cube_as_separate_points(self):
+        # At the default 20 world units the framed unit cube is one ball
+        # across the picture; at 4 pixels it is 500 small dots.
+        shot = self.folder / "sized.png"
+        script = (
+            "import numpy, skyvane\n"
+            "xyz = numpy.random.default_rng(3).uniform(0, 1, (500, 3))\n"
+            f"skyvane.show(xyz, size=4, unit='pixels', width=320, height=240, "
+            f"screenshot={str(shot)!r}, library={str(LIBRARY)!r})\n")
+        environment = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+        done = run_python(script, environment)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lit = sum(1 for r, g, b in xwindow.read_png(shot).pixels() if r + g + b)
+        self.assertGreater(lit, 1000)
+        self.assertLess(lit, 320 * 240 // 4)
+
     def test_it_returns_when_the_window_is_closed_or_on_ctrl_c(self):
         script = self.CLOUD + (
             f"skyvane.show(xyz, scales=numpy.full(2000, 2.0), width=320, height=240, "
@@ -567,6 +585,8 @@ class Show(InTemporaryDirectory):
             "int32 colours": ({"colors": numpy.ones((4, 3), dtype=numpy.int32)}, TypeError),
             "too few colours": ({"colors": numpy.ones((3, 3))}, ValueError),
             "too many scales": ({"scales": numpy.ones(5)}, ValueError),
+            "size 0": ({"size": 0.0}, ValueError),
+            "unknown unit": ({"size": 2.0, "unit": "inches"}, ValueError),
         }
         for name, (arguments, error) in bad.items():
             with self.subTest(name), self.assertRaises(error):
@@ -704,6 +724,27 @@ class Picture(InTemporaryDirectory):
         self.assertEqual(self.settled().lit(), 0)
         self.plot.fit_view()
         self.assertTrue(redish(*self.settled().at(WIDTH // 2, HEIGHT // 2)))
+
+    def test_point_sizes_reach_the_window_and_bad_ones_raise_and_change_nothing(self):
+        self.addCleanup(skyvane.set_point_size, 20.0, library=LIBRARY)
+        self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1)
+        world = self.settled().count(redish)
+        skyvane.set_point_size(40, "pixels", library=LIBRARY)
+        picture = self.settled()
+        across = sum(redish(*picture.at(x, HEIGHT // 2)) for x in range(WIDTH))
+        self.assertLessEqual(abs(across - 40), 1)
+        for size, unit, error in [
+                (float("nan"), "world", ValueError), (0, "pixels", ValueError),
+                (-3.0, "scene", ValueError), (math.inf, "world", ValueError),
+                (1e39, "world", ValueError), ("big", "world", TypeError),
+                (5.0, "metres", ValueError), (5.0, "Pixels", ValueError),
+                (5.0, 1, TypeError)]:
+            with self.subTest(size=size, unit=unit):
+                with self.assertRaises(error):
+                    skyvane.set_point_size(size, unit, library=LIBRARY)
+        self.assertEqual(self.settled().rgb, picture.rgb)
+        skyvane.set_point_size(2.0, library=LIBRARY)
+        self.assertLess(self.settled().count(redish), world / 50)
 
     def test_the_point_under_the_cursor_and_its_clicks_reach_the_host(self):
         point = self.plot.point(*VIEW_CENTRE).color(1.0, 0.1, 0.1).scale(4.0)

@@ -122,12 +122,40 @@ bool x11_request_close(x11_session_t* session, unsigned long window) {
     return sent;
 }
 
+unsigned long x11_cover(x11_session_t* session, unsigned long window) {
+    Display* display = session->display;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
+        return 0;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    const unsigned long white = WhitePixel(display, DefaultScreen(display));
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    unmanaged.background_pixel = white;
+    const Window cover =
+        XCreateWindow(display, attributes.root, x, y, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &unmanaged);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    return cover;
+}
+
+void x11_uncover(x11_session_t* session, unsigned long cover) {
+    XDestroyWindow(session->display, cover);
+    XSync(session->display, False);
+}
+
 int x11_count_frames(x11_session_t* session, unsigned long window, double seconds) {
     Display* display = session->display;
     int event_base = 0;
     int error_base = 0;
     if (!XDamageQueryExtension(display, &event_base, &error_base))
         return -1;
+    const unsigned long create_request = NextRequest(display);
     const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
     XSync(display, False);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -136,9 +164,14 @@ int x11_count_frames(x11_session_t* session, unsigned long window, double second
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            // One request's rectangles arrive together; the last says so.
-            if (event.type == event_base + XDamageNotify &&
-                !reinterpret_cast<XDamageNotifyEvent*>(&event)->more)
+            if (event.type != event_base + XDamageNotify)
+                continue;
+            const auto& notify = *reinterpret_cast<XDamageNotifyEvent*>(&event);
+            // The server reports the whole window once as the damage object
+            // is made, and a report of an earlier count's object may still
+            // come: neither is drawing. One request's rectangles arrive
+            // together; the last says so.
+            if (notify.damage == damage && notify.serial != create_request && !notify.more)
                 ++frames;
         }
         pollfd connection{ConnectionNumber(display), POLLIN, 0};

@@ -32,6 +32,12 @@ bool x11_grab(x11_session_t* session, unsigned long window, window_image_t& imag
 // Asks the window to close, as the title-bar control of a window manager does.
 bool x11_request_close(x11_session_t* session, unsigned long window);
 
+// Maps a white window of the test's own over `window`, whose pixels it
+// covers; 0 when it cannot. Uncovering destroys it: on a server that keeps
+// no covered pixels, the library's window must then draw its own again.
+unsigned long x11_cover(x11_session_t* session, unsigned long window);
+void x11_uncover(x11_session_t* session, unsigned long cover);
+
 // Counts the drawing requests that reach the window over `seconds`, as the
 // X server's damage reports them: one per presented frame for a GL window
 // drawn in software. -1 when the server has no damage extension.

@@ -74,6 +74,7 @@ host: view_state() = open
 host: view_size() = 640 x 480
 host: look_at, set_guides(3)
 host: read_frame() = true, middle red: yes
+host: set_point_size(40, SKYVANE_SIZE_PIXELS): red across the middle 39 to 41 pixels
 host: fit_view()
 host: save_screenshot(UTF-8 name) = true, a PNG file: yes
 host: stop() = true
@@ -99,6 +100,11 @@ while read -r version; do
         fail "the context is not OpenGL 4.3 or later: $version"
     fi
 done < <(sed -n 's/^Open GL Version: //p' "$output" "$errors")
+
+# The last run's refused size, on standard error with its other lines.
+refused='Cannot set a point size of -1: a size must be finite and above 0.'
+count=$(grep -cxF "$refused" "$errors" || true)
+[ "$count" -eq 1 ] || fail "\"$refused\" printed $count times on standard error, not once"
 
 if grep -E '^(Failed to|Error |Already running|Obj file appears|Type: Error$|Assertion failed)' \
     "$output" "$errors"; then

@@ -34,6 +34,7 @@ struct skyvane_api {
     __typeof__(&look_at) look_at;
     __typeof__(&fit_view) fit_view;
     __typeof__(&set_guides) set_guides;
+    __typeof__(&set_point_size) set_point_size;
     __typeof__(&hovered_point) hovered_point;
     __typeof__(&take_clicked_point) take_clicked_point;
     __typeof__(&frame_rate) frame_rate;
@@ -92,6 +93,7 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->look_at = (__typeof__(api->look_at))resolve(library, "look_at");
     api->fit_view = (__typeof__(api->fit_view))resolve(library, "fit_view");
     api->set_guides = (__typeof__(api->set_guides))resolve(library, "set_guides");
+    api->set_point_size = (__typeof__(api->set_point_size))resolve(library, "set_point_size");
     api->hovered_point = (__typeof__(api->hovered_point))resolve(library, "hovered_point");
     api->take_clicked_point =
         (__typeof__(api->take_clicked_point))resolve(library, "take_clicked_point");
@@ -104,8 +106,8 @@ static int load(HMODULE library, struct skyvane_api* api) {
            api->update_points && api->set_colors && api->set_scales && api->set_lifetimes &&
            api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
            api->view_size && api->look_at && api->fit_view && api->set_guides &&
-           api->hovered_point && api->take_clicked_point && api->frame_rate && api->set_capacity &&
-           api->capacity && api->set_messages;
+           api->set_point_size && api->hovered_point && api->take_clicked_point &&
+           api->frame_rate && api->set_capacity && api->capacity && api->set_messages;
 }
 
 static const char* state_name(int32_t state) {
@@ -252,6 +254,18 @@ static void third_run(const struct skyvane_api* api) {
     const uint8_t* middle = rgba + ((size_t)(height / 2) * width + width / 2) * 4;
     say("read_frame() = %s, middle red: %s", read ? "true" : "false",
         read && middle[0] > 120 && middle[1] < 60 && middle[2] < 60 ? "yes" : "no");
+    /* A refused size changes nothing; 40 pixels across is 40 pixels of the
+     * middle row. */
+    api->set_point_size(-1, SKYVANE_SIZE_PIXELS);
+    api->set_point_size(40, SKYVANE_SIZE_PIXELS);
+    const bool sized = api->read_frame(rgba, width, height);
+    int across = 0;
+    for (int x = 0; sized && x < width; ++x) {
+        const uint8_t* p = rgba + ((size_t)(height / 2) * width + x) * 4;
+        across += p[0] > 60 && p[1] < 30 && p[2] < 30;
+    }
+    say("set_point_size(40, SKYVANE_SIZE_PIXELS): red across the middle %s",
+        sized && across >= 39 && across <= 41 ? "39 to 41 pixels" : "not 39 to 41 pixels");
     api->fit_view();
     say("fit_view()");
     /* "shot-" then U+00E6 and U+65E5 */

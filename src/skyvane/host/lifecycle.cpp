@@ -2,6 +2,8 @@
 // thread before the process tears down what it uses.
 #include "skyvane/host/lifecycle.h"
 
+#include "messages/messages.h"
+#include "platform/wake.h"
 #include "platform/window_system.h"
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
@@ -9,7 +11,6 @@
 #include "skyvane/render/render_thread.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "messages/messages.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
@@ -30,6 +31,7 @@ void stop_render_thread_at_exit() {
         return;
     process_exiting = true;
     stop_requested = true;
+    wake_render_thread();
     if (thread_wait(render_thread, EXIT_WAIT_MILLISECONDS)) {
         thread_release(render_thread);
         render_thread = nullptr;
@@ -111,6 +113,8 @@ extern "C" bool start(int32_t width, int32_t height) {
 
 extern "C" bool stop(void) {
     stop_requested = true;
+    // A view with nothing to draw waits for a wake.
+    wake_render_thread();
     // Without a thread there is nothing to wait for: the library is idle.
     if (render_thread == nullptr) {
         running = false;

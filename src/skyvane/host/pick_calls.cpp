@@ -1,7 +1,7 @@
 // The host's polling calls about what the view shows: the point under the
 // cursor, the clicks on points, and the frame rate.
 #include "skyvane.h"
-#include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/pick_state.h"
 
 namespace {
@@ -38,9 +38,5 @@ extern "C" uint64_t take_clicked_point(float* xyz) {
 }
 
 extern "C" float frame_rate(void) {
-    lock_acquire(pick_lock);
-    // The clock is read inside, so no frame noted after the reading counts.
-    const float rate = pick_state.view_open ? frame_rate_locked(pick_state, now_seconds()) : 0.0f;
-    lock_release(pick_lock);
-    return rate;
+    return current_frame_rate();
 }

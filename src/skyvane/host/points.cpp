@@ -3,10 +3,10 @@
 #include "skyvane/host/points.h"
 
 #include "camera/finite.h"
+#include "messages/messages.h"
 #include "skyvane.h"
 #include "skyvane/host/capacity.h"
 #include "skyvane/shared/clock.h"
-#include "messages/messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -132,7 +132,7 @@ extern "C" uint64_t create_point(float x, float y, float z) {
     if (!enter_point_call())
         return SKYVANE_NO_SLOT;
     const int64_t slot = create_point_locked(glm::vec3(x, y, z), now_seconds());
-    lock_release(point_lock);
+    leave_point_call();
     if (slot < 0) {
         print_table_full();
         return SKYVANE_NO_SLOT;
@@ -144,33 +144,33 @@ extern "C" void update_point(uint64_t slot, float x, float y, float z) {
     if (!names_a_slot(slot) || !enter_point_call())
         return;
     update_point_locked(point_table[slot_index(slot)], glm::vec3(x, y, z), now_seconds());
-    lock_release(point_lock);
+    leave_point_call();
 }
 
 extern "C" void clear_point(uint64_t slot) {
     if (!names_a_slot(slot) || !enter_point_call())
         return;
     clear_point_locked(point_table[slot_index(slot)]);
-    lock_release(point_lock);
+    leave_point_call();
 }
 
 extern "C" void set_color(uint64_t slot, float r, float g, float b) {
     if (!names_a_slot(slot) || !enter_point_call())
         return;
     set_color_locked(point_table[slot_index(slot)], glm::vec3(r, g, b));
-    lock_release(point_lock);
+    leave_point_call();
 }
 
 extern "C" void set_lifetime(uint64_t slot, float seconds) {
     if (!names_a_slot(slot) || !enter_point_call())
         return;
     set_lifetime_locked(point_table[slot_index(slot)], seconds, now_seconds());
-    lock_release(point_lock);
+    leave_point_call();
 }
 
 extern "C" void set_scale(uint64_t slot, float scale) {
     if (!names_a_slot(slot) || !enter_point_call())
         return;
     set_scale_locked(point_table[slot_index(slot)], scale);
-    lock_release(point_lock);
+    leave_point_call();
 }

@@ -1,6 +1,7 @@
 // The meaning of the point calls, on the host's threads, over the table.
 #pragma once
 
+#include "skyvane/shared/frame_request.h"
 #include "skyvane/shared/point_table.h"
 
 #include <cstdint>
@@ -21,6 +22,12 @@ float random_unit();
 // does nothing: the lock is released again and the first refused call since
 // the table closed prints one line, however many follow.
 bool enter_point_call();
+// Ends a point call that went ahead: releases point_lock and asks for the
+// frame that shows what the call changed.
+inline void leave_point_call() {
+    lock_release(point_lock);
+    request_frame();
+}
 
 // The meaning of each point call, shared by the single and the array calls;
 // the caller holds point_lock. `now` is the clock time the call stamps.

@@ -23,7 +23,7 @@ bool for_each_chunk(uint64_t count, apply_t apply) {
         const double now = now_seconds();
         for (uint64_t i = first; i < end; ++i)
             apply(i, now);
-        lock_release(point_lock);
+        leave_point_call();
     }
     return true;
 }

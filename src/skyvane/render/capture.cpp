@@ -5,6 +5,7 @@
 #include "file/png_file.h"
 #include "messages/messages.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/frame_request.h"
 
 #include <atomic>
 #include <cstdio>
@@ -29,6 +30,13 @@ std::string key_screenshot_name(int number) {
     return name;
 }
 
+// A key press met while the writer was busy is still asked for: the writer,
+// done, asks for the frame that takes it.
+void end_key_writer() {
+    key_writer_busy = false;
+    request_frame();
+}
+
 // On the writer thread: takes the lowest free name, creating the file
 // itself, so two views writing into one folder never share a name.
 void write_key_screenshot(std::shared_ptr<const captured_frame_t> frame) {
@@ -42,18 +50,18 @@ void write_key_screenshot(std::shared_ptr<const captured_frame_t> frame) {
                       &exists)) {
             print_message(message_t::key_screenshot_saved, name.c_str());
             flush_messages();
-            key_writer_busy = false;
+            end_key_writer();
             return;
         }
         if (!exists) {
             print_message(message_t::screenshot_failed, name.c_str(), reason.c_str());
-            key_writer_busy = false;
+            end_key_writer();
             return;
         }
     }
     print_message(message_t::key_screenshots_taken, key_screenshot_name(1).c_str(),
                   key_screenshot_name(MOST_KEY_SCREENSHOTS).c_str());
-    key_writer_busy = false;
+    end_key_writer();
 }
 
 std::shared_ptr<const captured_frame_t> read_pixels(glm::ivec2 size) {

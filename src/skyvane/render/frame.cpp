@@ -1,11 +1,14 @@
 // One frame of the render thread: the host's requests applied, the mesh
-// loaded when needed, the table walked, drawn, picked, captured, presented.
+// loaded when needed, the table walked and sized, drawn, picked, captured,
+// presented.
 #include "skyvane/render/frame.h"
 
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/guides.h"
+#include "body/point_size.h"
 #include "camera/camera.h"
+#include "camera/finite.h"
 #include "messages/messages.h"
 #include "platform/window_system.h"
 #include "skyvane/render/assets.h"
@@ -16,11 +19,14 @@
 #include "skyvane/render/walk.h"
 #include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
-#include "skyvane/shared/pick_state.h"
+#include "skyvane/shared/frame_request.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/point_table.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -66,14 +72,50 @@ void load_body_when_needed() {
         note_failed_load(result, now);
 }
 
-// The F key's request, met with the points this frame walked; the new view
-// shows from the next frame on.
-void frame_walked_points() {
+// The sizes the host's setting gives the walked points under the camera as
+// it is now.
+size_rule_t camera_size_rule(point_size_t size, double diagonal) {
+    return size_rule(size, render_state.point_body.radius, render_state.camera.view(),
+                     window_projection(render_state.window_size).projection(),
+                     glm::vec2(glm::ivec2(render_state.window_size)), diagonal);
+}
+
+// The F key's request, met with the points this frame walked, each at the
+// size it has under the camera it is asked in. A point sized in pixels keeps
+// its size on screen at the new distance too, so those are framed by their
+// centres with room for their radius in pixels at the edges.
+void frame_walked_points(const size_rule_t& sizes, point_size_t size) {
     frame_box_t box;
-    for (const point_instance_t& point : frame_points)
-        add_sphere(box, point.position, render_state.point_body.radius * point.scale);
-    frame_box(render_state.camera, box, window_projection(render_state.window_size));
+    float margin_pixels = 0.0f;
+    for (const point_instance_t& point : frame_points) {
+        if (!sizes.by_depth) {
+            add_sphere(box, point.position,
+                       render_state.point_body.radius * drawn_scale(sizes, point));
+            continue;
+        }
+        const float radius_pixels = size.size / 2.0f * std::fabs(point.scale);
+        if (!std::isfinite(radius_pixels) || !all_finite(point.position))
+            continue;
+        add_sphere(box, point.position, 0.0f);
+        margin_pixels = std::max(margin_pixels, radius_pixels);
+    }
+    frame_box(render_state.camera, box, window_projection(render_state.window_size), margin_pixels);
     render_state.frame_all_requested = false;
+    render_state.redraw = true;
+}
+
+// The table walked into this frame's records, F's request met, and every
+// record given the scale it is drawn at under the camera the frame draws
+// with. True when a point walked may still look different later.
+bool walk_frame_points() {
+    const bool changing = walk_points(frame_points, frame_slots, now_seconds());
+    const point_size_t size = point_size_setting;
+    const double diagonal =
+        size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(frame_points, draw_scratch.pool) : 1.0;
+    if (render_state.frame_all_requested)
+        frame_walked_points(camera_size_rule(size, diagonal), size);
+    size_points(camera_size_rule(size, diagonal), frame_points, draw_scratch.pool);
+    return changing;
 }
 
 // The host's look_at and fit_view, in the order they were asked.
@@ -96,9 +138,19 @@ bool clear_held_window(const render_target_t& target) {
     return window_system_failure() == nullptr;
 }
 
-void render_frame() {
+double seconds_to_mesh_attempt(double now) {
+    if (render_state.point_body.vao != 0 || render_state.mesh_load.unusable || !any_live_point())
+        return -1.0;
+    return std::max(0.0, render_state.mesh_load.next_attempt - now);
+}
+
+bool render_frame() {
+    // Taken before the frame is numbered: a host thread waiting for a frame
+    // begun after its request then gets this one or a later one.
+    take_frame_request();
+    render_state.redraw = false;
     if (!clear_held_window(render_state.target))
-        return;
+        return false;
     const uint64_t number = begin_frame();
     apply_camera_request(take_camera_request());
 
@@ -106,11 +158,9 @@ void render_frame() {
         load_body_when_needed();
     // Until the mesh is loaded no point is drawn, and none has a drawn
     // position other than where it was placed.
-    if (render_state.point_body.vao != 0) {
-        walk_points(frame_points, frame_slots, now_seconds());
-        if (render_state.frame_all_requested)
-            frame_walked_points();
-    }
+    bool changing = false;
+    if (render_state.point_body.vao != 0)
+        changing = walk_frame_points();
     const frame_view_t view{render_state.camera.view(),
                             window_projection(render_state.window_size).projection(),
                             glm::ivec2(render_state.window_size),
@@ -134,4 +184,5 @@ void render_frame() {
     present_render_target(render_state.target);
     note_frame_presented(now_seconds());
     poll_render_target(render_state.target);
+    return changing;
 }

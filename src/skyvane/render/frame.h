@@ -17,4 +17,11 @@ constexpr double LOAD_RETRY_SECONDS = 1.0;
 // failed, when nothing more may be drawn.
 bool clear_held_window(const render_target_t& target);
 
-void render_frame();
+// Draws one frame; true when its points may still look different later
+// (they glide or fade), so the next frame is due at once.
+bool render_frame();
+
+// Seconds until a frame is due to try the missing mesh again: 0 when one is
+// due now, negative when none is (the mesh is loaded or can never be, or no
+// point is live; a new point asks for a frame itself).
+double seconds_to_mesh_attempt(double now);

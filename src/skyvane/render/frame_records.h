@@ -1,5 +1,6 @@
 // The records of the last walk, which every frame draws, and the slot of each
-// for the view's picking. Only the render thread touches them while it runs;
+// for the view's picking. A record's scale is the one its mesh is drawn at:
+// the point's own times the host's point size. Only the render thread touches them while it runs;
 // start empties them and gives them room for every slot before it begins, and
 // they keep that room from run to run.
 #pragma once

@@ -1,4 +1,4 @@
-// The window's mouse, key and framebuffer-size handlers.
+// The window's mouse, key, framebuffer-size and refresh handlers.
 #include "skyvane/render/input.h"
 
 #include "skyvane.h"
@@ -12,6 +12,7 @@
 #include <GLFW/glfw3.h>
 
 void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
+    render_state.redraw = true;
     render_state.window_size.x = static_cast<float>(width);
     render_state.window_size.y = static_cast<float>(height);
     glViewport(0, 0, width, height);
@@ -19,7 +20,14 @@ void on_framebuffer_size(GLFWwindow* /*window*/, int width, int height) {
     publish_view_size(width, height);
 }
 
+void on_window_refresh(GLFWwindow* /*window*/) {
+    render_state.redraw = true;
+}
+
+// Every input may change the picture: the camera, the point outlined under
+// the cursor, the overlay.
 void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
+    render_state.redraw = true;
     const glm::vec2 delta(static_cast<float>(xpos - render_state.last_cursor_x),
                           static_cast<float>(ypos - render_state.last_cursor_y));
     render_state.last_cursor_x = xpos;
@@ -33,6 +41,7 @@ void on_cursor_pos(GLFWwindow* /*window*/, double xpos, double ypos) {
 }
 
 void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*/) {
+    render_state.redraw = true;
     if (button == GLFW_MOUSE_BUTTON_RIGHT)
         render_state.rotating = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_MIDDLE)
@@ -42,16 +51,19 @@ void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*
 }
 
 void on_cursor_enter(GLFWwindow* /*window*/, int entered) {
+    render_state.redraw = true;
     render_state.picking.pointer.inside = entered == GLFW_TRUE;
 }
 
 void on_scroll(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset) {
+    render_state.redraw = true;
     render_state.camera.zoom(static_cast<float>(yoffset));
 }
 
 void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /*mods*/) {
     if (action != GLFW_PRESS)
         return;
+    render_state.redraw = true;
     if (key == GLFW_KEY_R)
         render_state.camera = initial_camera();
     // The points are read under the lock, which only the frame takes.

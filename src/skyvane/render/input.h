@@ -1,9 +1,14 @@
-// Mouse and framebuffer handlers that drive the camera and the projection.
+// The window's handlers: the mouse, the keys and the framebuffer's size drive
+// the camera and the projection. Each handler, the refresh's too, asks for
+// the next frame (render_state.redraw).
 #pragma once
 
 struct GLFWwindow;
 
 void on_framebuffer_size(GLFWwindow* window, int width, int height);
+// The window's pixels were lost (uncovered on a server that keeps none of a
+// covered window's): it is drawn again.
+void on_window_refresh(GLFWwindow* window);
 void on_cursor_pos(GLFWwindow* window, double xpos, double ypos);
 void on_mouse_button(GLFWwindow* window, int button, int action, int mods);
 void on_scroll(GLFWwindow* window, double xoffset, double yoffset);

@@ -2,7 +2,7 @@
 // published for the host's calls.
 #include "skyvane/render/pick_frame.h"
 
-#include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/point_table.h"
 
 #include <cmath>
@@ -98,9 +98,7 @@ void pick_and_overlay(pick_view_t& picking, const pick_frame_t& frame, size_t dr
     overlay.info_shown = picking.info_shown;
     overlay.help_shown = picking.help_shown;
     if (picking.info_shown) {
-        lock_acquire(pick_lock);
-        overlay.frames_per_second = frame_rate_locked(pick_state, now_seconds());
-        lock_release(pick_lock);
+        overlay.frames_per_second = current_frame_rate();
         overlay.live = frame.records.size();
         overlay.drawn = drawn;
         overlay.capacity = table_capacity();

@@ -57,6 +57,10 @@ struct render_state_t {
     bool frame_all_requested = false;
     // Set by the P key: the next frame is written as a picture.
     bool key_screenshot_requested = false;
+    // The next frame is due though no other thread asked for it: the
+    // window's input, size or exposure changed, or a frame moved the camera.
+    // A new view draws its first frame at once.
+    bool redraw = true;
     // The point under the cursor, the clicks and the overlay.
     pick_view_t picking{};
 };

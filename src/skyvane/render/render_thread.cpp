@@ -6,6 +6,7 @@
 #include "camera/camera.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
+#include "platform/wake.h"
 #include "platform/window_system.h"
 #include "platform/window_system_init.h"
 #include "shader/shader.h"
@@ -14,12 +15,15 @@
 #include "skyvane/render/capture.h"
 #include "skyvane/render/debug_report.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_rest.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
 #include "skyvane/render/window_failure.h"
+#include "skyvane/shared/clock.h"
 #include "skyvane/shared/frame_capture.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 
@@ -37,6 +41,7 @@ namespace {
 // never gave, and free what they sized from them: the window, its context,
 // GLFW and the connection are abandoned as they are, once per process.
 void close_window() {
+    accept_window_wakes(false);
     finish_key_screenshots();
     if (close_offscreen_target(render_state.target))
         return;
@@ -150,6 +155,10 @@ bool create_window() {
         return false;
     }
     glfwMakeContextCurrent(render_state.target.window);
+    // A swap waits for the display's refresh where it has one, so a scene
+    // that changes all the time draws no faster than it can be seen; Xvfb
+    // has none, and draws as fast as it can.
+    glfwSwapInterval(1);
     release_window_system();
     if (window_system_failure() != nullptr) {
         close_window();
@@ -161,7 +170,9 @@ bool create_window() {
     glfwSetScrollCallback(render_state.target.window, on_scroll);
     glfwSetKeyCallback(render_state.target.window, on_key);
     glfwSetCursorEnterCallback(render_state.target.window, on_cursor_enter);
+    glfwSetWindowRefreshCallback(render_state.target.window, on_window_refresh);
     on_cursor_pos(render_state.target.window, 0.0, 0.0);
+    accept_window_wakes(true);
     return true;
 }
 
@@ -240,10 +251,12 @@ void render_thread_main(void* argument) {
         return fail_setup(failure);
 
     set_view_open(true);
+    open_frame_times(now_seconds());
     current_view_state = SKYVANE_VIEW_OPEN;
     while (!render_target_closing(render_state.target) && !stop_requested &&
            window_system_failure() == nullptr)
-        render_frame();
+        rest_until_next_frame(render_frame());
+    close_frame_times();
     set_view_open(false);
     stop_work_pool(draw_scratch.pool);
     // A window the user closed or the window system failed ends the run

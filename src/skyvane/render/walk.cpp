@@ -5,17 +5,19 @@
 #include "skyvane/render/animate.h"
 #include "skyvane/shared/point_table.h"
 
-void walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now) {
+bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now) {
     constexpr uint64_t HOLD_WORDS = WALK_HOLD_SLOTS / 64;
     lock_acquire_first(point_lock);
     points.clear();
     slots.clear();
+    bool changing = false;
     bool animated = false; // since the lock was last taken
     for (uint64_t word = 0; word < live_bits.size(); ++word) {
         // Only the live slots of each word are read.
         for (uint64_t bits = live_bits[word]; bits != 0; bits &= bits - 1) {
             const uint64_t i = word * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
             points.push_back(animate_point(point_table[i], now));
+            changing = changing || point_changing(point_table[i], now);
             slots.push_back(i);
             animated = true;
         }
@@ -26,4 +28,5 @@ void walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& s
         }
     }
     lock_release(point_lock);
+    return changing;
 }

@@ -17,5 +17,6 @@ constexpr uint64_t WALK_HOLD_SLOTS = 16384;
 // live_bits, unread. The walk takes point_lock itself, once for every stretch of WALK_HOLD_SLOTS
 // slots that holds live points, and lets a waiting host call have the lock in between, so the
 // records can show a host's burst of calls partly applied. The vectors keep their storage, which
-// start sizes for every slot, so a walk allocates nothing.
-void walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now);
+// start sizes for every slot, so a walk allocates nothing. True when a point walked may
+// still look different later (point_changing): the picture goes on changing.
+bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now);

@@ -3,6 +3,9 @@
 #include "skyvane/shared/frame_capture.h"
 
 #include "skyvane.h"
+#include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_request.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/run_state.h"
 
 #include <atomic>
@@ -26,7 +29,7 @@ std::atomic<bool> wanted{false};
 // the height of another.
 std::atomic<uint64_t> view_size_word{0};
 
-// How often a waiter looks whether the view has gone meanwhile.
+// How often a waiter looks whether the view has gone or stalled meanwhile.
 constexpr std::chrono::milliseconds VIEW_CHECK_PERIOD(20);
 
 bool view_can_draw() {
@@ -65,16 +68,16 @@ void close_frame_capture() {
 }
 
 capture_result_t wait_for_next_frame(std::shared_ptr<const captured_frame_t>& frame,
-                                     double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(seconds));
+                                     double& quiet_seconds) {
+    const double called = now_seconds();
     std::unique_lock<std::mutex> hold(capture_mutex);
     if (!capture_open)
         return capture_result_t::not_running;
     const uint64_t seen = frames_begun;
     ++waiting;
+    // Set before the request, so the frame it brings is read.
     wanted = true;
+    request_frame();
     capture_result_t result = capture_result_t::timed_out;
     for (;;) {
         if (last_frame != nullptr && delivered_number > seen) {
@@ -90,10 +93,10 @@ capture_result_t wait_for_next_frame(std::shared_ptr<const captured_frame_t>& fr
             result = capture_result_t::no_view;
             break;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
+        quiet_seconds = view_wait_stalled_for(called);
+        if (quiet_seconds > 0.0)
             break;
-        frame_delivered.wait_until(hold, std::min(deadline, now + VIEW_CHECK_PERIOD));
+        frame_delivered.wait_for(hold, VIEW_CHECK_PERIOD);
     }
     if (--waiting == 0)
         wanted = false;
@@ -111,8 +114,9 @@ uint64_t begin_frame() {
     return frames_begun.fetch_add(1) + 1;
 }
 
+// Not relaxed: a frame begun after a waiter's request must see its want.
 bool frame_wanted() {
-    return wanted.load(std::memory_order_relaxed);
+    return wanted.load();
 }
 
 void deliver_frame(std::shared_ptr<const captured_frame_t> frame, uint64_t number) {

@@ -23,13 +23,15 @@ void close_frame_capture();
 
 enum class capture_result_t { captured, not_running, no_view, timed_out };
 
-// Waits, at most `seconds`, for the first frame the render thread begins
+// Asks for a frame and waits for the first one the render thread begins
 // after this call, and gives it once it is drawn: that frame shows every
-// call made before this one. Any number of threads may wait at once;
-// frames are read only while one waits. Ends early with no_view once the
-// view is neither opening nor open.
+// call made before this one. The wait lasts as long as the view's frames
+// take, and ends with timed_out once it gives up (wait_stalled_for in
+// frame_times.h), with how long no frame finished in `quiet_seconds`. Any
+// number of threads may wait at once; frames are read only while one waits.
+// Ends early with no_view once the view is neither opening nor open.
 capture_result_t wait_for_next_frame(std::shared_ptr<const captured_frame_t>& frame,
-                                     double seconds);
+                                     double& quiet_seconds);
 
 // What a wait would meet now, without waiting: not_running, no_view, or
 // captured when a frame can come.
@@ -38,7 +40,7 @@ capture_result_t capture_state();
 // For the render thread, when a frame begins: the frame's number.
 uint64_t begin_frame();
 // For the render thread: true while a host thread waits for a frame. One
-// relaxed load, so a frame that nobody asked for costs nothing more.
+// load, so a frame that nobody asked for costs nothing more.
 bool frame_wanted();
 // For the render thread: hands over the frame of that number, just drawn.
 void deliver_frame(std::shared_ptr<const captured_frame_t> frame, uint64_t number);

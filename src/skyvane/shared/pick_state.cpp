@@ -3,8 +3,6 @@
 
 #include "skyvane.h"
 
-#include <algorithm>
-
 lock_t pick_lock;
 pick_state_t pick_state;
 
@@ -16,9 +14,6 @@ constexpr picked_t NOTHING{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
 
 void forget_view(pick_state_t& state) {
     state.hovered = NOTHING;
-    state.next_frame_time = 0;
-    state.frame_time_count = 0;
-    state.first_frame_time = 0.0;
 }
 
 } // namespace
@@ -64,39 +59,4 @@ void queue_click(picked_t click) {
     pick_state.clicks[(pick_state.first_click + pick_state.click_count) % CLICK_QUEUE_SIZE] = click;
     ++pick_state.click_count;
     lock_release(pick_lock);
-}
-
-void note_frame_presented(double now) {
-    lock_acquire(pick_lock);
-    note_frame_locked(pick_state, now);
-    lock_release(pick_lock);
-}
-
-void note_frame_locked(pick_state_t& state, double now) {
-    if (state.frame_time_count == 0)
-        state.first_frame_time = now;
-    state.frame_times[state.next_frame_time] = now;
-    state.next_frame_time = (state.next_frame_time + 1) % FRAME_TIME_COUNT;
-    state.frame_time_count = std::min(state.frame_time_count + 1, FRAME_TIME_COUNT);
-}
-
-float frame_rate_locked(const pick_state_t& state, double now) {
-    if (state.frame_time_count == 0)
-        return 0.0f;
-    // Frames after `since` each end one interval inside the period; the
-    // view's first frame ends none.
-    double since = std::max(now - FRAME_RATE_SECONDS, state.first_frame_time);
-    const uint32_t oldest =
-        (state.next_frame_time + FRAME_TIME_COUNT - state.frame_time_count) % FRAME_TIME_COUNT;
-    since = std::max(since, state.frame_times[oldest]);
-    uint32_t frames = 0;
-    for (uint32_t i = 1; i <= state.frame_time_count; ++i) {
-        const double time =
-            state.frame_times[(state.next_frame_time + FRAME_TIME_COUNT - i) % FRAME_TIME_COUNT];
-        if (time <= since)
-            break;
-        ++frames;
-    }
-    const double span = now - since;
-    return span > 0.0 ? static_cast<float>(frames / span) : 0.0f;
 }

@@ -1,6 +1,6 @@
 // What the render thread learns for the host's polling calls: the point
-// under the cursor, the clicks not yet taken and the times of the latest
-// frames. A lock of its own guards it, held only to copy a few values.
+// under the cursor and the clicks not yet taken. A lock of its own guards
+// it, held only to copy a few values.
 #pragma once
 
 #include "platform/platform.h"
@@ -16,11 +16,6 @@ struct picked_t {
 
 // Clicks kept for the host; a click past this many drops the oldest.
 constexpr uint32_t CLICK_QUEUE_SIZE = 64;
-// Frame times kept for the rate: a whole period's worth up to 4096 frames per
-// second; above that the rate is taken over the frames kept.
-constexpr uint32_t FRAME_TIME_COUNT = 4096;
-// The period frame_rate counts frames over.
-constexpr double FRAME_RATE_SECONDS = 1.0;
 
 struct pick_state_t {
     bool run_open;  // from start to the stop that ends the run
@@ -29,10 +24,6 @@ struct pick_state_t {
     picked_t clicks[CLICK_QUEUE_SIZE]; // a ring: the oldest at first_click
     uint32_t first_click;
     uint32_t click_count;
-    double frame_times[FRAME_TIME_COUNT]; // clock times of presented frames, a ring
-    uint32_t next_frame_time;
-    uint32_t frame_time_count;
-    double first_frame_time; // of this view
 };
 
 // Exists for the whole life of the library, like point_lock.
@@ -45,18 +36,8 @@ extern pick_state_t pick_state;
 void open_pick_state();
 // The stop that ends the run: the host's calls answer nothing.
 void close_pick_state();
-// The render thread's view begins or ends; frame times and the hover go.
+// The render thread's view begins or ends; the hover goes.
 void set_view_open(bool open);
 // The render thread's findings of one frame or one click.
 void publish_hovered(picked_t hovered);
 void queue_click(picked_t click);
-void note_frame_presented(double now);
-
-// Notes a presented frame at clock time `now` (not before the last one); the
-// caller holds pick_lock.
-void note_frame_locked(pick_state_t& state, double now);
-
-// Frames presented per second over the last FRAME_RATE_SECONDS before `now`,
-// or over the view's life while it is younger; 0 before a second frame.
-// The caller holds pick_lock.
-float frame_rate_locked(const pick_state_t& state, double now);

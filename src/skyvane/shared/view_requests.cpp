@@ -1,9 +1,12 @@
 // The camera and guide requests the host leaves for the next frame.
 #include "skyvane/shared/view_requests.h"
 
+#include "skyvane/shared/frame_request.h"
+
 #include <mutex>
 
 std::atomic<uint32_t> guide_flags{0};
+std::atomic<point_size_t> point_size_setting{DEFAULT_POINT_SIZE};
 
 namespace {
 
@@ -30,20 +33,26 @@ void close_view_requests() {
 }
 
 bool request_aim(glm::vec3 eye, glm::vec3 target) {
-    const std::lock_guard<std::mutex> hold(requests_mutex);
-    if (!requests_open)
-        return false;
-    pending = camera_request_t{true, eye, target, false};
-    anything_pending = true;
+    {
+        const std::lock_guard<std::mutex> hold(requests_mutex);
+        if (!requests_open)
+            return false;
+        pending = camera_request_t{true, eye, target, false};
+        anything_pending = true;
+    }
+    request_frame();
     return true;
 }
 
 bool request_fit() {
-    const std::lock_guard<std::mutex> hold(requests_mutex);
-    if (!requests_open)
-        return false;
-    pending.fit = true;
-    anything_pending = true;
+    {
+        const std::lock_guard<std::mutex> hold(requests_mutex);
+        if (!requests_open)
+            return false;
+        pending.fit = true;
+        anything_pending = true;
+    }
+    request_frame();
     return true;
 }
 
@@ -58,9 +67,12 @@ camera_request_t take_camera_request() {
 }
 
 bool request_guides(uint32_t flags) {
-    const std::lock_guard<std::mutex> hold(requests_mutex);
-    if (!requests_open)
-        return false;
-    guide_flags = flags;
+    {
+        const std::lock_guard<std::mutex> hold(requests_mutex);
+        if (!requests_open)
+            return false;
+        guide_flags = flags;
+    }
+    request_frame();
     return true;
 }

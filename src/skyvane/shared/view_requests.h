@@ -1,7 +1,10 @@
 // What the host asks of the view between frames: where the camera looks,
-// a fit of every point, and the guides. The host's calls write it from any
-// thread; the render thread takes it at the start of each frame.
+// a fit of every point, the guides and the size points are drawn at. The
+// host's calls write it from any thread, each asking for the frame that
+// applies it; the render thread takes it at the start of each frame.
 #pragma once
+
+#include "body/point_size.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,3 +35,8 @@ camera_request_t take_camera_request();
 // outside a run) and the G key write them, and every frame reads them.
 extern std::atomic<uint32_t> guide_flags;
 bool request_guides(uint32_t flags);
+
+// The size every point is drawn at: set_point_size writes it from any thread
+// at any time, during a run or outside one, and every frame that draws
+// points reads it once. It holds across runs: start leaves it as it is.
+extern std::atomic<point_size_t> point_size_setting;
