@@ -1,11 +1,19 @@
 # GLFW and GLM for the Windows build. GLFW is compiled from Debian's glfw3
-# source package (scripts/fetch-glfw-source.sh puts it beside the build) into
-# a static library, so the DLL carries it.
-file(GLOB glfw_sources LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/glfw3-*)
+# source package, fetched once into the build folder, into a static library,
+# so the DLL carries it.
+set(glfw_download ${CMAKE_BINARY_DIR}/sources)
+file(GLOB glfw_sources LIST_DIRECTORIES true ${glfw_download}/glfw3-*)
+if(NOT glfw_sources)
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-glfw-source.sh ${glfw_download}
+        RESULT_VARIABLE fetch_failed)
+    if(fetch_failed)
+        message(FATAL_ERROR "Could not fetch GLFW's source into ${glfw_download}")
+    endif()
+    file(GLOB glfw_sources LIST_DIRECTORIES true ${glfw_download}/glfw3-*)
+endif()
 set(SKYVANE_GLFW_SOURCE_DIR "${glfw_sources}" CACHE PATH "GLFW source tree for the Windows build")
 if(NOT EXISTS "${SKYVANE_GLFW_SOURCE_DIR}/CMakeLists.txt")
-    message(FATAL_ERROR "No GLFW source in ${CMAKE_BINARY_DIR}/sources: "
-                        "run scripts/fetch-glfw-source.sh ${CMAKE_BINARY_DIR}/sources")
+    message(FATAL_ERROR "No GLFW source in ${SKYVANE_GLFW_SOURCE_DIR}")
 endif()
 set(BUILD_SHARED_LIBS OFF)
 set(GLFW_BUILD_EXAMPLES OFF)
