@@ -1,9 +1,15 @@
 # The two commands of the README, `make demo` and `make test`, install their
 # Debian packages first; the other targets expect theirs installed, e.g. by
 # `make deps DEPS="base browser sanitizers windows"` (groups of scripts/install-deps.sh).
-BUILD ?= build
+# Each build flavour is a preset of CMakePresets.json, built in its own folder
+# (build, build-asan, build-tsan, build-fuzz, build-bench, build-windows);
+# `cmake --workflow --preset NAME` configures, builds and tests one, and the
+# targets here call those presets.
 JOBS ?= $(shell nproc)
 DEPS ?= base browser
+# The presets leave the number of parallel jobs to these.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
 
 # deps must end before build starts; each build is parallel within itself.
 .NOTPARALLEL:
@@ -15,66 +21,41 @@ deps:
 	@scripts/install-deps.sh $(DEPS)
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset default
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build --preset default
 
-test: deps build
-	scripts/with-display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test: deps
+	cmake --workflow --preset default
 
 # The demo builds only what it runs: the library, the demo and the files the
 # library reads; `make test` builds the rest in the same folder. With a
 # display the demo runs until its window is closed; without one it draws
-# offscreen for a few seconds and saves its picture as $(BUILD)/demo.png.
+# offscreen for a few seconds and saves its picture as build/demo.png.
 demo: deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target skyvane_demo
-	cd $(BUILD) && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
+	cmake --build --preset default --target skyvane_demo
+	cd build && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
 	else ./skyvane_demo --screenshot demo.png; fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf build
 
-# Reliability: the whole suite under sanitizers, and a bounded fuzz run, each
-# built with clang in build-NAME from NAME_SANITIZE, NAME_CMAKE, NAME_TARGET.
+# Reliability: the whole suite under sanitizers, built with clang (the
+# preload of tests/sanitizers keeps the GL and X libraries loaded), and a
+# bounded fuzz run of FUZZ_SECONDS. New fuzz inputs collect in
+# build-fuzz/corpus; a crash is saved in build-fuzz/, and copied into
+# fuzz/corpus it becomes a case of the normal suite (ObjCorpus).
 FUZZ_SECONDS ?= 60
-SANITIZER_FILES := $(CURDIR)/tests/sanitizers
-asan_SANITIZE := address,undefined
-asan_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-	LSAN_OPTIONS=suppressions=$(SANITIZER_FILES)/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-tsan_SANITIZE := thread
-tsan_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(SANITIZER_FILES)/tsan.supp
-fuzz_SANITIZE := $(asan_SANITIZE)
-fuzz_CMAKE := -DSKYVANE_FUZZ=ON -DSKYVANE_TESTS=OFF
-fuzz_TARGET := --target parse_obj_fuzzer
-
-define sanitized_build
-cmake -S . -B build-$@ -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_SANITIZE=$($@_SANITIZE) $($@_CMAKE)
-cmake --build build-$@ -j $(JOBS) $($@_TARGET)
-endef
 
 .PHONY: asan tsan fuzz
 
-# The preload keeps the GL and X libraries loaded in the sanitized runs; it is
-# built without sanitizers, since the X server gets it too.
 asan tsan:
 	@scripts/install-deps.sh browser
-	$(sanitized_build)
-	clang -shared -fPIC -O2 -Wall -Wextra -Werror -o build-$@/keep_modules_loaded.so \
-		$(SANITIZER_FILES)/keep_modules_loaded.c -ldl
-	$($@_ENV) LD_PRELOAD=$(CURDIR)/build-$@/keep_modules_loaded.so \
-		scripts/with-display.sh ctest --test-dir build-$@ --output-on-failure -j $(JOBS)
+	cmake --workflow --preset $@
 
-# New inputs collect in build-fuzz/corpus; a crash is saved in build-fuzz/, and
-# copied into fuzz/corpus it becomes a case of the normal suite (ObjCorpus).
 fuzz:
-	$(sanitized_build)
-	mkdir -p build-fuzz/corpus
-	$(asan_ENV) build-fuzz/fuzz/parse_obj_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-		-max_len=16384 -dict=fuzz/obj.dict -artifact_prefix=build-fuzz/ -print_final_stats=1 \
-		build-fuzz/corpus fuzz/corpus
+	FUZZ_SECONDS=$(FUZZ_SECONDS) cmake --workflow --preset fuzz
 
 # Minutes of everything at once (tests/soak_test.cpp); the suite runs a short
 # form. The test binary runs it directly, outside ctest's time limit.
@@ -83,70 +64,33 @@ SOAK_SECONDS ?= 300
 .PHONY: soak
 
 soak: build
-	cd $(BUILD) && SKYVANE_SOAK_SECONDS=$(SOAK_SECONDS) $(CURDIR)/scripts/with-display.sh \
+	cd build && SKYVANE_SOAK_SECONDS=$(SOAK_SECONDS) $(CURDIR)/scripts/with-display.sh \
 		tests/skyvane_tests --gtest_filter='Soak.*'
 
-# Windows: skyvane.dll cross-built with mingw-w64; its tests run under Wine on
-# a virtual display, in a Wine prefix kept in the build folder.
-WINDOWS_BUILD := build-windows
-
+# Windows: skyvane.dll cross-built with mingw-w64, with GLFW, CivetWeb and
+# libjpeg-turbo compiled from Debian's source packages (fetched into
+# build-windows/sources); its tests run
+# under Wine on a virtual display, in a Wine prefix kept in the build folder.
 .PHONY: windows test-windows
 
-# GLFW, CivetWeb and libjpeg-turbo are compiled from Debian's source packages,
-# kept in the build folder.
 windows:
-	scripts/fetch-windows-sources.sh $(WINDOWS_BUILD)/sources
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows
 
-test-windows: windows
+# Its host's check fetches the served view with the browser group's packages.
+test-windows:
 	@scripts/install-deps.sh browser
-	scripts/with-display.sh ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	cmake --workflow --preset windows
 
 # Benchmarks (docs/performance.md explains the table). bench-smoke runs each
 # one once with tiny counts, only to keep them building and running.
 .PHONY: bench-build bench bench-smoke
 
-# The Python host's benchmark needs numpy: the first of these interpreters
-# that has it (Debian's python3-numpy serves /usr/bin/python3).
-BENCH_PYTHON = $(firstword $(foreach p,python3 /usr/bin/python3,\
-	$(shell $(p) -c 'import numpy' 2>/dev/null && echo $(p))) python3)
-RANDOM_WALK = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/random_walk.py \
-	--library $(CURDIR)/build-bench/libskyvane.so
-POINT_MEMORY = $(CURDIR)/scripts/with-display.sh $(BENCH_PYTHON) $(CURDIR)/bench/point_memory.py \
-	--library $(CURDIR)/build-bench/libskyvane.so
-
 bench-build:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target skyvane_bench skyvane
+	cmake --preset bench
+	cmake --build --preset bench
 
-bench: bench-build
-	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench
-	$(RANDOM_WALK)
-	$(POINT_MEMORY)
-
-bench-smoke: bench-build
-	cd build-bench && $(CURDIR)/scripts/with-display.sh ./skyvane_bench --smoke
-	$(RANDOM_WALK) --smoke
-	$(POINT_MEMORY) --smoke
-
-# The served view: its encoder's cost a frame (offscreen), and in headless
-# Chromium the frames and Mbit/s a page receives, input-to-frame latency and
-# host calls with pages watching (docs/performance.md, "The view in a browser").
-.PHONY: bench-serve bench-serve-smoke
-SERVE_BENCH = cd build-bench && SKYVANE_OFFSCREEN=1 ./skyvane_serve_bench
-SERVE_PAGE_BENCH = SKYVANE_OFFSCREEN=1 node $(CURDIR)/bench/serve/serve_view.js \
-	$(CURDIR)/$(BUILD)/tests/browser/skyvane_serve_host
-
-bench-serve: deps build
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target skyvane_serve_bench
-	$(SERVE_BENCH)
-	$(SERVE_PAGE_BENCH)
-
-bench-serve-smoke: deps build
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYVANE_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target skyvane_serve_bench
-	$(SERVE_BENCH) --smoke
-	$(SERVE_PAGE_BENCH) --smoke
+# The served view's runs drive the browser group's headless Chromium.
+bench bench-smoke:
+	@scripts/install-deps.sh browser
+	cmake --workflow --preset $@

@@ -5,7 +5,9 @@
 // `--picking` only what picking the point under the cursor costs,
 // `--large` only those of the large table, and `--draw` only the draw path
 // over scenes handed to it as records (`--no-large` leaves out its scenes at
-// scale 30), and `--sizes` only a unit-cube cloud at point sizes that fit it.
+// scale 30), then both ways of drawing points over the same scenes, which
+// `--raster` runs alone, and `--sizes` only a unit-cube cloud at point sizes
+// that fit it.
 #include "config.h"
 #include "memory.h"
 #include "stages.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
     bool picking_only = false;
     bool large_only = false;
     bool draw_only = false;
+    bool raster_only = false;
     bool small_only = false;
     bool sizes_only = false;
     for (int i = 1; i < argc; ++i) {
@@ -106,11 +109,13 @@ int main(int argc, char** argv) {
         picking_only = picking_only || std::strcmp(argv[i], "--picking") == 0;
         large_only = large_only || std::strcmp(argv[i], "--large") == 0;
         draw_only = draw_only || std::strcmp(argv[i], "--draw") == 0;
+        raster_only = raster_only || std::strcmp(argv[i], "--raster") == 0;
         small_only = small_only || std::strcmp(argv[i], "--no-large") == 0;
         sizes_only = sizes_only || std::strcmp(argv[i], "--sizes") == 0;
     }
     config_t config = smoke ? smoke_config() : full_config();
     config.draw_large = config.draw_large && !small_only;
+    config.raster_only = raster_only;
 
     glfwSetErrorCallback(report_glfw_error);
     std::FILE* out = divert_library_output();
@@ -121,7 +126,7 @@ int main(int argc, char** argv) {
     table.rows.push_back(row_t{"machine", "cores", "", "", "", "", "",
                                std::to_string(cores) + " (as nproc counts)"});
 
-    if (draw_only) {
+    if (draw_only || raster_only) {
         config.frame_levels.clear();
         bench_frames_alone(config, table);
     } else if (picking_only) {

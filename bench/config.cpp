@@ -22,6 +22,9 @@ config_t full_config() {
     c.large_table = 1000000;
     c.draw_points = POINT_CAPACITY;
     c.draw_million = true;
+    c.raster_points = 1000000;
+    c.raster_many = 10000000;
+    c.raster_only = false;
     c.draw_large = true;
     c.sized_points = 100000;
     c.sized_runs = 5;
@@ -47,6 +50,9 @@ config_t smoke_config() {
     c.large_table = 5000;
     c.draw_points = 100;
     c.draw_million = false;
+    c.raster_points = 100;
+    c.raster_many = 0;
+    c.raster_only = false;
     c.draw_large = true;
     c.sized_points = 1000;
     c.sized_runs = 1;

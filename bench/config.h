@@ -24,6 +24,9 @@ struct config_t {
     int32_t draw_points;                   // records of the draw path's lattice scenes
     bool draw_million;                     // the draw path also takes a million records
     bool draw_large;                       // and the lattice at scale 30
+    int32_t raster_points;                 // records of the random cube and the terrain
+    int32_t raster_many;                   // of the many small points (0: none)
+    bool raster_only;                      // the frames alone are only the two ways' scenes
     int32_t sized_points;                  // unit-cube points of the point-size runs
     int sized_runs;                        // runs per point size
 };

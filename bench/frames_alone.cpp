@@ -138,7 +138,9 @@ void bench_frames_alone(const config_t& config, table_t& table) {
     for (const int32_t live : config.frame_levels)
         measure_level(config, table, live);
 
-    bench_draw_scenes(config, table);
+    if (!config.raster_only)
+        bench_draw_scenes(config, table);
+    bench_raster_scenes(config, table);
     if (render_state.point_body.vao != 0) {
         const double mesh = buffer_bytes(render_state.point_body.mesh_vbo) +
                             buffer_bytes(render_state.point_body.mesh_ebo);

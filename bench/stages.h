@@ -38,6 +38,9 @@ void bench_frames_alone(const config_t& config, table_t& table);
 // frames alone.
 void bench_draw_scenes(const config_t& config, table_t& table);
 
+// The GL way and the CPU way over the same scenes, with the CPU way's steps.
+void bench_raster_scenes(const config_t& config, table_t& table);
+
 // The frames per second that show every live point, with a quiet host and
 // with a host thread moving every point as fast as it can.
 void bench_presented(const config_t& config, table_t& table);

@@ -1,12 +1,24 @@
 # GLFW, GLM, CivetWeb and libjpeg-turbo for the Windows build. GLFW, CivetWeb
-# and libjpeg-turbo are compiled from Debian's source packages (which
-# scripts/fetch-windows-sources.sh puts beside the build) into static
-# libraries, so the DLL carries them.
-file(GLOB glfw_sources LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/glfw3-*)
+# and libjpeg-turbo are compiled from Debian's source packages, fetched once
+# into the build folder, into static libraries, so the DLL carries them.
+set(source_download ${CMAKE_BINARY_DIR}/sources)
+file(GLOB glfw_sources LIST_DIRECTORIES true ${source_download}/glfw3-*)
+file(GLOB civetweb_sources LIST_DIRECTORIES true ${source_download}/civetweb-*)
+file(GLOB jpeg_sources LIST_DIRECTORIES true ${source_download}/libjpeg-turbo-*)
+if(NOT glfw_sources OR NOT civetweb_sources OR NOT jpeg_sources)
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-windows-sources.sh ${source_download}
+        RESULT_VARIABLE fetch_failed)
+    if(fetch_failed)
+        message(FATAL_ERROR "Could not fetch the sources of GLFW, CivetWeb and libjpeg-turbo "
+                            "into ${source_download}")
+    endif()
+    file(GLOB glfw_sources LIST_DIRECTORIES true ${source_download}/glfw3-*)
+    file(GLOB civetweb_sources LIST_DIRECTORIES true ${source_download}/civetweb-*)
+    file(GLOB jpeg_sources LIST_DIRECTORIES true ${source_download}/libjpeg-turbo-*)
+endif()
 set(SKYVANE_GLFW_SOURCE_DIR "${glfw_sources}" CACHE PATH "GLFW source tree for the Windows build")
 if(NOT EXISTS "${SKYVANE_GLFW_SOURCE_DIR}/CMakeLists.txt")
-    message(FATAL_ERROR "No GLFW source in ${CMAKE_BINARY_DIR}/sources: "
-                        "run scripts/fetch-windows-sources.sh ${CMAKE_BINARY_DIR}/sources")
+    message(FATAL_ERROR "No GLFW source in ${SKYVANE_GLFW_SOURCE_DIR}")
 endif()
 set(BUILD_SHARED_LIBS OFF)
 set(GLFW_BUILD_EXAMPLES OFF)
@@ -34,11 +46,9 @@ find_path(SKYVANE_STB_INCLUDE_DIR stb_image_write.h PATHS /usr/include/stb NO_DE
 
 # CivetWeb, from Debian's civetweb source package: its one C file, with the
 # WebSocket and without TLS, CGI or file serving.
-file(GLOB civetweb_sources LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/civetweb-*)
 set(SKYVANE_CIVETWEB_SOURCE_DIR "${civetweb_sources}" CACHE PATH "CivetWeb source tree for the Windows build")
 if(NOT EXISTS "${SKYVANE_CIVETWEB_SOURCE_DIR}/src/civetweb.c")
-    message(FATAL_ERROR "No CivetWeb source in ${CMAKE_BINARY_DIR}/sources: "
-                        "run scripts/fetch-windows-sources.sh ${CMAKE_BINARY_DIR}/sources")
+    message(FATAL_ERROR "No CivetWeb source in ${SKYVANE_CIVETWEB_SOURCE_DIR}")
 endif()
 add_library(civetweb STATIC EXCLUDE_FROM_ALL ${SKYVANE_CIVETWEB_SOURCE_DIR}/src/civetweb.c)
 target_include_directories(civetweb SYSTEM PUBLIC ${SKYVANE_CIVETWEB_SOURCE_DIR}/include)
@@ -49,11 +59,9 @@ target_link_libraries(civetweb PUBLIC ws2_32)
 # libjpeg-turbo, from Debian's source package: its TurboJPEG library, static,
 # with its SIMD code assembled by nasm. Its own CMake project, built once
 # while this one is configured, with the same cross compilers.
-file(GLOB jpeg_sources LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/libjpeg-turbo-*)
 set(SKYVANE_JPEG_SOURCE_DIR "${jpeg_sources}" CACHE PATH "libjpeg-turbo source tree for the Windows build")
 if(NOT EXISTS "${SKYVANE_JPEG_SOURCE_DIR}/turbojpeg.h")
-    message(FATAL_ERROR "No libjpeg-turbo source in ${CMAKE_BINARY_DIR}/sources: "
-                        "run scripts/fetch-windows-sources.sh ${CMAKE_BINARY_DIR}/sources")
+    message(FATAL_ERROR "No libjpeg-turbo source in ${SKYVANE_JPEG_SOURCE_DIR}")
 endif()
 set(jpeg_build ${CMAKE_BINARY_DIR}/libjpeg-turbo)
 if(NOT EXISTS ${jpeg_build}/libturbojpeg.a)

@@ -79,6 +79,17 @@
  * EGL one line says both, before the two lines of a window that cannot be
  * opened, and the view fails. The DLL always opens a window.
  *
+ * Without a GPU. With SKYVANE_RASTER=cpu, or SKYVANE_RASTER=auto where
+ * OpenGL itself runs on the CPU (GL_RENDERER names llvmpipe, softpipe or
+ * SwiftShader), the library's own threads draw the small opaque points and
+ * OpenGL draws the rest over them; unset, gl or any other value, OpenGL
+ * draws them all. The variable is read each time a view opens, and the line
+ * that names the renderer says which way is used. Both draw the same
+ * spheres: pixels differ only by rounding (2 of 255 in a colour), at an
+ * outline where a pixel centre lies within rounding of the edge, and at
+ * exact depth ties; picking finds the point drawn under the cursor either
+ * way.
+ *
  * The initial view looks at SKYVANE_VIEW_CENTRE_X, _Y, _Z from 2720 units away;
  * +Y points up on the screen. A point at scale 1 is a sphere of radius 20
  * (the shipped mesh's) until set_point_size sets another size. */

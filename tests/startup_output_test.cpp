@@ -45,11 +45,12 @@ class StartupOutput : public ::testing::Test {
 
     // Everything the probe prints on standard output; the probe loads the
     // copy of the library, so the library's own folder is the test's.
-    std::string run(int width, int height, double seconds) {
-        const std::string command = "cd '" + run_dir.string() + "' && LD_LIBRARY_PATH='" +
-                                    library_dir.string() + "' '" SKYVANE_PROBE_PATH "' " +
-                                    std::to_string(width) + " " + std::to_string(height) + " " +
-                                    std::to_string(seconds);
+    // `environment` is put before the command, e.g. "SKYVANE_RASTER=gl ".
+    std::string run(int width, int height, double seconds, const std::string& environment = "") {
+        const std::string command = "cd '" + run_dir.string() + "' && " + environment +
+                                    "LD_LIBRARY_PATH='" + library_dir.string() +
+                                    "' '" SKYVANE_PROBE_PATH "' " + std::to_string(width) + " " +
+                                    std::to_string(height) + " " + std::to_string(seconds);
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -79,6 +80,28 @@ bool matches(const std::string& text, const std::string& pattern) {
 TEST_F(StartupOutput, AGoodStartPrintsTheFourGlLinesAndNothingElse) {
     const std::string out = run(800, 600, 0.5);
     EXPECT_TRUE(matches(out, "start: 1\n" + GL_LINES + "stop: 1\n")) << out;
+}
+
+// The renderer's line says which way the points are drawn: GL unless
+// SKYVANE_RASTER asks for the CPU way, or for "auto" on this CPU renderer;
+// a value it does not know is GL's.
+TEST_F(StartupOutput, TheRendererLineNamesTheWayPointsAreDrawn) {
+    const struct {
+        const char* environment;
+        const char* way;
+    } cases[] = {{"", "GL"},
+                 {"SKYVANE_RASTER=cpu ", "the library's threads"},
+                 {"SKYVANE_RASTER=auto ", "the library's threads"},
+                 {"SKYVANE_RASTER=gl ", "GL"},
+                 {"SKYVANE_RASTER=fast ", "GL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const std::string out = run(800, 600, 0.3, c.environment);
+        EXPECT_TRUE(std::regex_search(
+            out, std::regex(std::string("\nOpen GL Renderer: llvmpipe[^\n]*; points drawn by ") +
+                            c.way + "\n")))
+            << out;
+    }
 }
 
 // Hosts watch for the line every shader failure ends with; a missing file is
@@ -149,14 +172,14 @@ TEST_F(StartupOutput, ASyntaxErrorPrintsThePathAndTheCompilerLog) {
 
 TEST_F(StartupOutput, AGlErrorPrintsADebugBlock) {
     // A camera uniform of the wrong type makes every frame that draws the
-    // point raise an API error. The run is long enough for a slow
-    // (sanitized) build to draw frames.
+    // point raise an API error; the sprite program draws it on the GL way.
+    // The run is long enough for a slow (sanitized) build to draw frames.
     scratch.write("vertex.glsl",
                   "#version 430 core\nuniform vec4 camera_t;\nflat out vec3 centre;\n"
                   "flat out float radius;\nflat out vec4 color;\nvoid main() {\n"
                   "    centre = camera_t.xyz;\n    radius = 1.0;\n    color = camera_t;\n"
                   "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n");
-    const std::string out = run(800, 600, 3.0);
+    const std::string out = run(800, 600, 3.0, "SKYVANE_RASTER=gl ");
     EXPECT_TRUE(std::regex_search(out, std::regex("\nMessage: [^\n]+\nSource: API\nType: Error\n"
                                                   "ID: -?[0-9]+\nSeverity: High\n\n")))
         << out.substr(0, 2000);

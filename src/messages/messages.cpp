@@ -58,7 +58,7 @@ constexpr message_text_t MESSAGE_TEXTS[] = {
     {message_t::glad_failed, "Failed to initialize GLAD"},
     {message_t::framebuffer_failed, "Failed to create the offscreen framebuffer"},
     {message_t::gl_vendor, "Open GL Vendor: %s"},
-    {message_t::gl_renderer, "Open GL Renderer: %s"},
+    {message_t::gl_renderer, "Open GL Renderer: %s; points drawn by %s"},
     {message_t::gl_version, "Open GL Version: %s"},
     {message_t::gl_shading_language_version, "Open GL Shader Language Version: %s"},
     {message_t::asset_missing, "Failed to find %s in any of: %s"},

@@ -11,6 +11,7 @@
 #include "camera/finite.h"
 #include "messages/messages.h"
 #include "platform/window_system.h"
+#include "raster/cpu_raster.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
 #include "skyvane/render/input.h"
@@ -172,15 +173,16 @@ bool render_frame() {
                             render_state.quad_program,
                             render_state.mesh_program,
                             &stop_requested};
-    draw_point_instances(
-        frame_points, view,
+    const size_t drawn = draw_frame_points(
+        cpu_raster, frame_points, view,
         point_draw_t{render_state.point_body, render_state.sprite_body, draw_scratch});
     draw_guides(render_state.guide_body, guide_flags, render_state.camera, view.view,
                 view.projection);
     pick_and_overlay(render_state.picking,
                      pick_frame_t{view, frame_points, frame_slots, render_state.point_body,
-                                  render_state.sprite_body, render_state.mesh_load.path},
-                     draw_scratch.sorted.drawn());
+                                  render_state.sprite_body, render_state.mesh_load.path,
+                                  cpu_raster},
+                     drawn);
 
     // The frame's final pixels: whatever is drawn goes above this line.
     capture_finished_frame(number, render_state.target.framebuffer_size,

@@ -7,9 +7,6 @@
 
 namespace {
 
-// The steps of the window's 24-bit depth buffer.
-constexpr uint32_t DEPTH_STEPS = (1u << 24) - 1;
-
 // How far along the ray it crosses a triangle (negative behind its origin),
 // or +infinity; either side counts, as the mesh is drawn without culling.
 float cross_triangle(glm::vec3 origin, glm::vec3 direction, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
@@ -78,11 +75,15 @@ int draw_group(point_path_t path, const point_instance_t& record) {
 // 24 bits of the window's depth buffer.
 uint32_t window_depth(const glm::mat4& projection, float z) {
     const float ndc = (projection[2][2] * z + projection[3][2]) / -z;
-    const float depth = glm::clamp(0.5f * ndc + 0.5f, 0.0f, 1.0f);
-    return static_cast<uint32_t>(std::lround(depth * static_cast<float>(DEPTH_STEPS)));
+    return depth_step(0.5f * ndc + 0.5f);
 }
 
 } // namespace
+
+uint32_t depth_step(float depth) {
+    const float clamped = glm::clamp(depth, 0.0f, 1.0f);
+    return static_cast<uint32_t>(std::lround(clamped * static_cast<float>(DEPTH_STEPS)));
+}
 
 pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
                          float sphere_radius, const mesh_t& mesh) {
@@ -103,7 +104,7 @@ glm::vec3 pixel_ray(const pick_scene_t& scene, glm::vec2 cursor) {
 }
 
 int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_t>& records,
-                    glm::vec2 cursor) {
+                    glm::vec2 cursor, uint32_t covered) {
     if (!(cursor.x >= 0.0f && cursor.y >= 0.0f && cursor.x < scene.window.x &&
           cursor.y < scene.window.y))
         return -1;
@@ -144,11 +145,11 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
         }
     }
     // The draw again at this pixel: group after group, each in record order,
-    // through the depth test against the cleared depth of 1. A record of
+    // through the depth test against what was there before. A record of
     // alpha 0 takes the depth and leaves the colour of what was drawn before
     // it. The points the draw left out as hidden lie behind what hides them,
     // so the depth test leaves them out here too.
-    uint32_t nearest = DEPTH_STEPS;
+    uint32_t nearest = covered;
     int32_t shown = -1;
     for (int group = 0; group < DRAW_GROUPS; ++group)
         for (const hit_t& hit : hits) {

@@ -27,13 +27,21 @@ struct pick_scene_t {
 pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
                          float sphere_radius, const mesh_t& mesh);
 
+// The steps of the window's 24-bit depth buffer.
+constexpr uint32_t DEPTH_STEPS = (1u << 24) - 1;
+
+// The step of the depth buffer that keeps a window depth in [0, 1].
+uint32_t depth_step(float depth);
+
 // The index of the record whose pixel the frame shows under `cursor`
 // (window pixels from the top left, as the cursor is reported), or -1: the
 // nearest to the eye, as the draw's depth test keeps it, of those drawn
 // there. A record of alpha 0 or less, or one its path hides, is never found;
-// one of alpha 0 still hides what its draw's depth test hides.
+// one of alpha 0 still hides what its draw's depth test hides. The records
+// are drawn over a pixel whose depth buffer holds `covered`: -1 also where
+// none of them shows in front of it.
 int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_t>& records,
-                    glm::vec2 cursor);
+                    glm::vec2 cursor, uint32_t covered = DEPTH_STEPS);
 
 // The eye-space ray through the centre of the window pixel under `cursor`,
 // as the sprite shader forms it; unit length.

@@ -29,9 +29,9 @@ picked_t picked_record(const std::vector<point_instance_t>& records,
 
 int32_t record_under_cursor(const pick_view_t& picking,
                             const std::vector<point_instance_t>& records) {
-    if (!picking.scene_drawn || !picking.pointer.inside)
+    if (!picking.scene_drawn || !picking.pointer.inside || picking.raster == nullptr)
         return -1;
-    return pick_record(picking.scene, records, picking.pointer.at);
+    return pick_drawn_record(*picking.raster, picking.scene, records, picking.pointer.at);
 }
 
 // What the draw just did, as the picking needs it: the same choice of path
@@ -43,6 +43,7 @@ void note_scene(pick_view_t& picking, const pick_frame_t& frame) {
     if (picking.mesh.vertices == nullptr && !get_cached_mesh(frame.mesh_path.c_str(), picking.mesh))
         return;
     picking.scene = drawn_scene(frame.view, frame.sprites, frame.body.radius, picking.mesh);
+    picking.raster = &frame.raster;
     picking.scene_drawn = true;
 }
 

@@ -7,6 +7,7 @@
 #include "body/draw_points.h"
 #include "body/mesh.h"
 #include "overlay/overlay.h"
+#include "raster/cpu_raster.h"
 #include "skyvane.h"
 #include "skyvane/render/pick.h"
 #include "skyvane/shared/pick_state.h"
@@ -43,6 +44,8 @@ struct pick_view_t {
     pick_scene_t scene{};
     bool scene_drawn = false;
     mesh_t mesh{}; // the body's, from the mesh cache
+    // How the frame on screen was drawn; null until a frame is noted.
+    const cpu_raster_t* raster = nullptr;
     picked_t published{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
 };
 
@@ -54,6 +57,7 @@ struct pick_frame_t {
     const body_t& body;
     const sprite_body_t& sprites;
     const std::string& mesh_path; // the body's mesh file
+    const cpu_raster_t& raster;
 };
 
 // The input handlers' part.

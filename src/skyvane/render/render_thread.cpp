@@ -9,6 +9,7 @@
 #include "platform/wake.h"
 #include "platform/window_system.h"
 #include "platform/window_system_init.h"
+#include "raster/raster_way.h"
 #include "shader/shader.h"
 #include "skyvane.h"
 #include "skyvane/render/assets.h"
@@ -73,10 +74,13 @@ void keep_gl_driver_for_the_process(void (*stop_this_thread_first_at_exit)()) {
     (void)exit_guard_registered;
 }
 
-void print_gl_information() {
+// The renderer's line says which way the points are drawn, as
+// SKYVANE_RASTER asked and the renderer allows.
+void print_gl_information(raster_way_t way) {
     const auto text = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
     print_message(message_t::gl_vendor, text(GL_VENDOR));
-    print_message(message_t::gl_renderer, text(GL_RENDERER));
+    print_message(message_t::gl_renderer, text(GL_RENDERER),
+                  way == raster_way_t::cpu ? "the library's threads" : "GL");
     print_message(message_t::gl_version, text(GL_VERSION));
     print_message(message_t::gl_shading_language_version, text(GL_SHADING_LANGUAGE_VERSION));
 }
@@ -185,7 +189,9 @@ bool set_up_drawing(message_t& failure) {
         return fail(message_t::glad_failed);
     if (!prepare_render_target(render_state.target))
         return fail(message_t::framebuffer_failed);
-    print_gl_information();
+    cpu_raster.way = choose_raster_way(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                       asked_raster_way());
+    print_gl_information(cpu_raster.way);
     enable_debug_output();
     std::string vertex_path;
     std::string fragment_path;
@@ -209,6 +215,8 @@ bool set_up_drawing(message_t& failure) {
     set_fixed_state();
     load_sprites(render_state.sprite_body);
     if (!load_guides(render_state.guide_body))
+        return fail(message_t::shaders_failed);
+    if (cpu_raster.way == raster_way_t::cpu && !load_composite(cpu_raster.composite))
         return fail(message_t::shaders_failed);
     if (!load_overlay(render_state.picking.overlay_body))
         render_state.picking.overlay_body = overlay_body_t{};

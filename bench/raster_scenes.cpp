@@ -1,0 +1,204 @@
+// The two ways of drawing points side by side over scenes handed to them as
+// records: the dense lattice, points at random in a cube, a terrain, and
+// millions of small points; for the CPU way also its steps one by one.
+#include "probe.h"
+#include "scene.h"
+#include "stages.h"
+#include "stats.h"
+
+#include "body/body.h"
+#include "body/draw_points.h"
+#include "camera/camera.h"
+#include "raster/cpu_raster.h"
+#include "skyvane.h"
+#include "skyvane/render/render_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace {
+
+const char* SECTION = "both ways, 800x600";
+
+// A fixed sequence of numbers in [0, 1).
+struct numbers_t {
+    uint64_t state;
+    float next() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<float>(state >> 40) / static_cast<float>(1ull << 24);
+    }
+};
+
+glm::vec4 colour(numbers_t& n) {
+    return glm::vec4(0.3f + 0.7f * n.next(), 0.3f + 0.7f * n.next(), 0.3f + 0.7f * n.next(), 1.0f);
+}
+
+glm::vec3 centre() {
+    return glm::vec3(static_cast<float>(SKYVANE_VIEW_CENTRE_X),
+                     static_cast<float>(SKYVANE_VIEW_CENTRE_Y),
+                     static_cast<float>(SKYVANE_VIEW_CENTRE_Z));
+}
+
+std::vector<point_instance_t> lattice(int32_t count) {
+    numbers_t n{1};
+    std::vector<point_instance_t> points;
+    for (int32_t i = 0; i < count; ++i)
+        points.push_back(point_instance_t{scene_position(i), 1.0f, colour(n)});
+    return points;
+}
+
+// Uniform at random in the lattice's cube (39 spacings of 40 a side), at a
+// scale that keeps a point about `pixels` across at the orbit centre.
+std::vector<point_instance_t> random_cube(int32_t count, float scale) {
+    numbers_t n{2};
+    std::vector<point_instance_t> points;
+    points.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const glm::vec3 at(n.next() - 0.5f, n.next() - 0.5f, n.next() - 0.5f);
+        points.push_back(point_instance_t{centre() + at * 1560.0f, scale, colour(n)});
+    }
+    return points;
+}
+
+// A height field of `side` x `side` points over the cube's floor, rolling
+// hills, as a terrain scan gives them.
+std::vector<point_instance_t> terrain(int side, float scale) {
+    numbers_t n{3};
+    std::vector<point_instance_t> points;
+    points.reserve(static_cast<size_t>(side) * static_cast<size_t>(side));
+    const float step = 1560.0f / static_cast<float>(side);
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const float u = static_cast<float>(x) * step - 780.0f;
+            const float v = static_cast<float>(z) * step - 780.0f;
+            const float height = 120.0f * std::sin(u / 170.0f) * std::cos(v / 230.0f) +
+                                 40.0f * std::sin((u + v) / 61.0f);
+            points.push_back(
+                point_instance_t{centre() + glm::vec3(u, height - 300.0f, v), scale, colour(n)});
+        }
+    return points;
+}
+
+double frame_once(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
+                  const frame_view_t& view, const point_draw_t& draw) {
+    const double begin = steady_seconds();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_frame_points(raster, points, view, draw);
+    glfwSwapBuffers(render_state.target.window);
+    glfwPollEvents();
+    return steady_seconds() - begin;
+}
+
+void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
+             const std::string& subject, const std::vector<point_instance_t>& points,
+             const frame_view_t& view, const point_draw_t& draw) {
+    double gl_mean = 0.0;
+    for (const raster_way_t way : {raster_way_t::gl, raster_way_t::cpu}) {
+        raster.way = way;
+        const std::string label = subject + (way == raster_way_t::cpu ? ", CPU way" : ", GL way");
+        std::fprintf(stderr, "bench: %s\n", label.c_str());
+        // Enough frames first for the spatial order to be sorted.
+        for (int warm = 0; warm < 8; ++warm)
+            frame_once(raster, points, view, draw);
+        std::vector<double> frames;
+        const double begin = steady_seconds();
+        for (uint64_t frame = 0;; ++frame) {
+            const double elapsed = steady_seconds() - begin;
+            if ((frame >= config.min_frames && elapsed >= config.min_frame_seconds) ||
+                (frame >= 3 && elapsed >= config.max_frame_seconds))
+                break;
+            frames.push_back(frame_once(raster, points, view, draw));
+        }
+        const double mean = summarize(frames).mean;
+        std::string note = format_count(static_cast<double>(points.size())) + " records";
+        if (way == raster_way_t::cpu)
+            note += ": " + format_count(static_cast<double>(raster.splat.splatted)) +
+                    " splatted, " + format_count(static_cast<double>(raster.gl_points.size())) +
+                    " to GL; " + format_rate(gl_mean / mean, "x") + " the GL way's rate";
+        else
+            gl_mean = mean;
+        row_t row = timing_row(SECTION, label, frames, note);
+        row.rate = format_rate(1.0 / mean, "fps");
+        table.rows.push_back(row);
+    }
+
+    // The CPU way's steps, each over the pool.
+    work_pool_t& pool = draw.scratch.pool;
+    std::vector<double> order, clear, splat, resolve, composite;
+    for (uint64_t i = 0; i < config.min_frames; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const double t0 = steady_seconds();
+        make_splat_view(raster.view, point_view_of(view, draw), view.projection);
+        advance_spatial_order(raster.spatial, points, pool);
+        const double t1 = steady_seconds();
+        clear_visibility(raster.visibility, view.window, pool);
+        const double t2 = steady_seconds();
+        splat_points(raster.view, points, raster.spatial.order, raster.visibility, raster.splat,
+                     pool);
+        const double t3 = steady_seconds();
+        resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
+        const double t4 = steady_seconds();
+        draw_composite(raster.composite, raster.resolved);
+        glFinish();
+        const double t5 = steady_seconds();
+        order.push_back(t1 - t0);
+        clear.push_back(t2 - t1);
+        splat.push_back(t3 - t2);
+        resolve.push_back(t4 - t3);
+        composite.push_back(t5 - t4);
+    }
+    const std::string threads = format_count(static_cast<double>(pool_threads(pool))) + " threads";
+    const double splatted = static_cast<double>(std::max<size_t>(raster.splat.splatted, 1));
+    const double core_ns =
+        summarize(splat).p50 * static_cast<double>(pool_threads(pool)) / splatted * 1e9;
+    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: order step", order, threads));
+    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: clear", clear, threads));
+    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: splat", splat,
+                                    threads + ", at most " + format_count(core_ns) +
+                                        " ns of core time a splatted point"));
+    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: resolve", resolve, threads));
+    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: upload and composite", composite,
+                                    "llvmpipe, to glFinish"));
+}
+
+} // namespace
+
+void bench_raster_scenes(const config_t& config, table_t& table) {
+    if (render_state.point_body.vao == 0 &&
+        load_body(render_state.point_body, MESH_PATH) != body_load_t::loaded) {
+        table.errors.push_back("the mesh could not be loaded");
+        return;
+    }
+    cpu_raster_t& raster = cpu_raster;
+    if (raster.composite.program == 0 && !load_composite(raster.composite)) {
+        table.errors.push_back("the composite program could not be built");
+        return;
+    }
+    const frame_view_t view{render_state.camera.view(),
+                            window_projection(render_state.window_size).projection(),
+                            glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
+                            render_state.shader_program,
+                            render_state.quad_program,
+                            render_state.mesh_program,
+                            nullptr};
+    draw_scratch_t scratch;
+    const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};
+    for (const auto& [subject, points] :
+         {std::pair{std::string("dense lattice, ") + format_count(config.draw_points),
+                    lattice(config.draw_points)},
+          std::pair{std::string("random cube, ") + format_count(config.raster_points) +
+                        ", scale 0.5",
+                    random_cube(config.raster_points, 0.5f)},
+          std::pair{std::string("terrain, ") + format_count(config.raster_points) + ", scale 0.3",
+                    terrain(static_cast<int>(std::sqrt(config.raster_points)), 0.3f)}})
+        measure(config, table, raster, subject, points, view, draw);
+    if (config.raster_many != 0)
+        measure(config, table, raster,
+                "random cube, " + format_count(config.raster_many) + ", scale 0.2",
+                random_cube(config.raster_many, 0.2f), view, draw);
+    raster.way = raster_way_t::gl;
+    stop_work_pool(scratch.pool);
+}

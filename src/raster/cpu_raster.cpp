@@ -1,0 +1,110 @@
+// The CPU way's frame: order, splat, resolve, composite, then the GL way for
+// the rest; and its picking.
+#include "raster/cpu_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr size_t CHUNK = 16384;
+
+size_t chunks_of(size_t count) {
+    return (count + CHUNK - 1) / CHUNK;
+}
+
+bool abandoned(const frame_view_t& frame) {
+    return frame.abandon != nullptr && frame.abandon->load();
+}
+
+// The records marked for GL, in record order, as the GL way would group
+// them.
+void gather_gl_points(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
+                      work_pool_t& pool) {
+    const size_t chunks = chunks_of(points.size());
+    const std::vector<uint8_t>& to_gl = raster.splat.to_gl;
+    raster.chunk_counts.assign(chunks + 1, 0);
+    run_tasks(pool, chunks, [&](size_t chunk) {
+        const size_t end = std::min(points.size(), (chunk + 1) * CHUNK);
+        size_t count = 0;
+        for (size_t i = chunk * CHUNK; i < end; ++i)
+            count += to_gl[i];
+        raster.chunk_counts[chunk + 1] = count;
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        raster.chunk_counts[chunk + 1] += raster.chunk_counts[chunk];
+    raster.gl_points.resize(raster.chunk_counts[chunks]);
+    raster.gl_records.resize(raster.chunk_counts[chunks]);
+    run_tasks(pool, chunks, [&](size_t chunk) {
+        const size_t end = std::min(points.size(), (chunk + 1) * CHUNK);
+        size_t next = raster.chunk_counts[chunk];
+        for (size_t i = chunk * CHUNK; i < end; ++i)
+            if (to_gl[i]) {
+                raster.gl_points[next] = points[i];
+                raster.gl_records[next] = static_cast<uint32_t>(i);
+                ++next;
+            }
+    });
+}
+
+size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
+                   const frame_view_t& frame, const point_draw_t& draw) {
+    raster.splat_drawn = false;
+    raster.gl_points.clear();
+    raster.gl_records.clear();
+    if (points.empty() || draw.body.vao == 0 || draw.sprites.vao == 0) {
+        draw_point_instances(raster.gl_points, frame, draw);
+        return 0;
+    }
+    work_pool_t& pool = draw.scratch.pool;
+    make_splat_view(raster.view, point_view_of(frame, draw), frame.projection);
+    advance_spatial_order(raster.spatial, points, pool);
+    clear_visibility(raster.visibility, frame.window, pool);
+    splat_points(raster.view, points, raster.spatial.order, raster.visibility, raster.splat, pool);
+    raster.splat_drawn = true;
+    const size_t splatted = raster.splat.splatted;
+    if (abandoned(frame))
+        return splatted;
+    if (splatted != 0) {
+        resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
+        draw_composite(raster.composite, raster.resolved);
+    }
+    gather_gl_points(raster, points, pool);
+    draw_point_instances(raster.gl_points, frame, draw);
+    return splatted + draw.scratch.sorted.drawn();
+}
+
+} // namespace
+
+void begin_raster_run(cpu_raster_t& raster) {
+    raster.way = raster_way_t::gl;
+    raster.composite = composite_body_t{};
+    raster.splat_drawn = false;
+}
+
+size_t draw_frame_points(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
+                         const frame_view_t& frame, const point_draw_t& draw) {
+    if (raster.way == raster_way_t::cpu)
+        return draw_on_cpu(raster, points, frame, draw);
+    draw_point_instances(points, frame, draw);
+    return draw.scratch.sorted.drawn();
+}
+
+int32_t pick_drawn_record(const cpu_raster_t& raster, const pick_scene_t& scene,
+                          const std::vector<point_instance_t>& records, glm::vec2 cursor) {
+    if (raster.way != raster_way_t::cpu)
+        return pick_record(scene, records, cursor);
+    if (!raster.splat_drawn || raster.visibility.size != scene.window ||
+        !(cursor.x >= 0.0f && cursor.y >= 0.0f && cursor.x < scene.window.x &&
+          cursor.y < scene.window.y))
+        return -1;
+    const int x = static_cast<int>(std::floor(cursor.x));
+    const int y = scene.window.y - 1 - static_cast<int>(std::floor(cursor.y));
+    const uint64_t word = raster.visibility.read(x, y);
+    // GL drew its records after the splat, through the depth test against it.
+    const uint32_t covered = word == EMPTY_PIXEL ? DEPTH_STEPS : depth_step(word_depth(word));
+    const int32_t over = pick_record(scene, raster.gl_points, cursor, covered);
+    if (over >= 0)
+        return static_cast<int32_t>(raster.gl_records[static_cast<size_t>(over)]);
+    return word == EMPTY_PIXEL ? -1 : static_cast<int32_t>(word_record(word));
+}

@@ -1,0 +1,61 @@
+// The resolve of the visibility buffer into colour and depth.
+#include "raster/resolve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Share of the colour a surface turned away from the eye keeps, as in the
+// sprite shader.
+constexpr float AMBIENT = 0.3f;
+constexpr size_t ROWS_PER_TASK = 16;
+
+uint32_t colour_byte(float c) {
+    return static_cast<uint32_t>(std::lround(std::min(std::max(c, 0.0f), 1.0f) * 255.0f));
+}
+
+} // namespace
+
+uint32_t shaded_colour(glm::vec3 color, float facing) {
+    const glm::vec3 c = color * (AMBIENT + (1.0f - AMBIENT) * facing);
+    return colour_byte(c.r) | colour_byte(c.g) << 8 | colour_byte(c.b) << 16 | 0xFFu << 24;
+}
+
+void resolve_visibility(const splat_view_t& view, const std::vector<point_instance_t>& points,
+                        const visibility_t& buffer, resolved_t& resolved, work_pool_t& pool) {
+    resolved.size = buffer.size;
+    resolved.region = buffer.touched;
+    const size_t pixels = static_cast<size_t>(buffer.size.x) * static_cast<size_t>(buffer.size.y);
+    resolved.colour.resize(pixels);
+    resolved.depth.resize(pixels);
+    const pixel_rect_t region = buffer.touched;
+    if (region.empty())
+        return;
+    const size_t rows = static_cast<size_t>(region.y1 - region.y0 + 1);
+    const size_t tasks = (rows + ROWS_PER_TASK - 1) / ROWS_PER_TASK;
+    run_tasks(pool, tasks, [&](size_t task) {
+        const int first = region.y0 + static_cast<int>(task * ROWS_PER_TASK);
+        const int last = std::min(region.y1 + 1, first + static_cast<int>(ROWS_PER_TASK));
+        for (int y = first; y < last; ++y)
+            for (int x = region.x0; x <= region.x1; ++x) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(buffer.size.x) +
+                                 static_cast<size_t>(x);
+                const uint64_t word = buffer.read(x, y);
+                if (word == EMPTY_PIXEL) {
+                    resolved.colour[i] = 0;
+                    resolved.depth[i] = 1.0f;
+                    continue;
+                }
+                const point_instance_t& point = points[word_record(word)];
+                const glm::vec3 centre =
+                    glm::vec3(view.paths.view * glm::vec4(point.position, 1.0f));
+                const float radius = view.paths.sphere_radius * std::fabs(point.scale);
+                sphere_hit_t hit{};
+                // The splat found a hit here; the same cast finds it again.
+                cast_ray(view, splat_ray(view, x, y), centre, radius, hit);
+                resolved.colour[i] = shaded_colour(glm::vec3(point.color), hit.facing);
+                resolved.depth[i] = word_depth(word);
+            }
+    });
+}

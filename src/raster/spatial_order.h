@@ -1,0 +1,47 @@
+// The order the CPU way splats the frame's records in: near in space near in
+// the order, so that the pixels one batch writes stay in a few cores' caches
+// and each batch's bounds are tight enough to leave it out as a whole. The
+// order is a Morton sort of the records' positions, redone in steps of one
+// pass a frame while the points move. Only record indices are sorted: each
+// pass reads its digit from the positions of its own frame, so a point that
+// moved meanwhile is placed by where it is now, and the result is always a
+// permutation of the records, however they moved.
+#pragma once
+
+#include "body/point_instance.h"
+#include "body/work_pool.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// The box of the finite positions of a chunk of records.
+struct spatial_box_t {
+    glm::vec3 low{std::numeric_limits<float>::infinity()};
+    glm::vec3 high{-std::numeric_limits<float>::infinity()};
+};
+
+struct spatial_order_t {
+    // Every record index once: the order of the frame's splat.
+    std::vector<uint32_t> order;
+    // The sort under way: the records in the order of its last pass, and
+    // the second buffer of the passes.
+    std::vector<uint32_t> sorting;
+    std::vector<uint32_t> spare;
+    std::vector<uint32_t> counts;     // per chunk and bucket, during a pass
+    std::vector<spatial_box_t> boxes; // per chunk, as the sort begins
+    spatial_box_t box;                // of every finite position, as the sort begins
+    int step = 0;                     // of the sort under way; 0 before its first
+    size_t frames_to_wait = 0;        // before the next sort begins
+};
+
+// Makes `order` a permutation of the records' indices: the identity when the
+// number of records changed, else the last one sorted, and takes the next
+// step of the sort, whose result is the order of the frame after its last
+// step.
+void advance_spatial_order(spatial_order_t& spatial, const std::vector<point_instance_t>& points,
+                           work_pool_t& pool);
+
+// The 30-bit Morton code of `position` in the box from `low` to `high`: ten
+// bits an axis, interleaved; 0 for a position that is not finite.
+uint32_t morton_code(glm::vec3 position, glm::vec3 low, glm::vec3 high);

@@ -1,0 +1,256 @@
+// The splat of the small opaque spheres into the visibility buffer.
+#include "raster/splat.h"
+
+#include "camera/finite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+enum class fate_t : uint8_t { hidden, splatted, gl };
+
+// Records are read in the spatial order but lie in slot order: each read
+// would wait for memory on its own. Asking for the record this many ahead
+// keeps many reads under way at once.
+constexpr size_t READ_AHEAD = 16;
+
+void read_ahead(const std::vector<point_instance_t>& points, const uint32_t* records, size_t i,
+                size_t count) {
+    if (i + READ_AHEAD < count)
+        __builtin_prefetch(&points[records[i + READ_AHEAD]]);
+}
+
+// Shares of the batches in view that the rounds end at: the nearest few
+// first, so that the summary after them already hides much of the rest.
+constexpr float ROUND_ENDS[] = {0.05f, 0.2f, 0.5f, 1.0f};
+
+// A batch's bounds: the box of its finite positions and its largest radius.
+// It lies outside the view when the sphere around the box, grown by that
+// radius, lies outside a side plane or wholly behind the near plane.
+// `nearest` is how near the eye that sphere reaches.
+bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>& points,
+                   const uint32_t* records, size_t count, float& nearest) {
+    glm::vec3 low(std::numeric_limits<float>::infinity());
+    glm::vec3 high(-std::numeric_limits<float>::infinity());
+    float largest_scale = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        read_ahead(points, records, i, count);
+        const point_instance_t& p = points[records[i]];
+        if (!all_finite(p.position))
+            continue;
+        low = glm::min(low, p.position);
+        high = glm::max(high, p.position);
+        largest_scale = std::max(largest_scale, std::fabs(p.scale));
+    }
+    nearest = 0.0f;
+    if (!(low.x <= high.x))
+        return false; // no finite position: every point is hidden
+    const float reach = glm::length(high - low) / 2.0f + view.paths.sphere_radius * largest_scale;
+    if (!std::isfinite(reach))
+        return true;
+    const glm::vec3 eye = glm::vec3(view.paths.view * glm::vec4((low + high) / 2.0f, 1.0f));
+    if (!all_finite(eye))
+        return true;
+    if (eye.z - reach > -view.paths.near_plane)
+        return false;
+    for (const glm::vec3& normal : view.paths.side_normals)
+        if (glm::dot(normal, eye) > reach)
+            return false;
+    nearest = std::max(glm::length(eye) - reach, 0.0f);
+    return true;
+}
+
+struct tiles_t {
+    const std::vector<float>& farthest;
+    int columns;
+    bool any; // summed up at least once
+};
+
+// Whether every tile the pixels [x0, x1] x [y0, y1] reach holds splats
+// nearer than `depth` only.
+bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float depth) {
+    if (!tiles.any)
+        return false;
+    for (int ty = y0 / SPLAT_TILE_PIXELS; ty <= y1 / SPLAT_TILE_PIXELS; ++ty)
+        for (int tx = x0 / SPLAT_TILE_PIXELS; tx <= x1 / SPLAT_TILE_PIXELS; ++tx)
+            if (!(tiles.farthest[static_cast<size_t>(ty) * static_cast<size_t>(tiles.columns) +
+                                 static_cast<size_t>(tx)] < depth))
+                return false;
+    return true;
+}
+
+fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_instance_t& point,
+                   uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
+    const point_view_t& paths = view.paths;
+    const float radius = paths.sphere_radius * std::fabs(point.scale);
+    const glm::vec3 eye = glm::vec3(paths.view * glm::vec4(point.position, 1.0f));
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !all_finite(eye))
+        return fate_t::hidden;
+    if (eye.z - radius > -paths.near_plane)
+        return fate_t::hidden;
+    for (const glm::vec3& normal : paths.side_normals)
+        if (glm::dot(normal, eye) > radius)
+            return fate_t::hidden;
+    if (point.color.a != 1.0f || -eye.z - radius <= paths.near_plane)
+        return fate_t::gl;
+    const float pixels = sprite_pixels(eye, radius, paths.pixels_per_unit);
+    if (!(pixels <= SPLAT_MOST_PIXELS))
+        return fate_t::gl;
+    // The pixels whose centres lie in the sprite's square, in the window.
+    const glm::vec2 centre = paths.window / 2.0f + glm::vec2(eye) / -eye.z * paths.plane_pixels;
+    const float half = pixels / 2.0f;
+    const int x0 = std::max(static_cast<int>(std::ceil(centre.x - half - 0.5f)), 0);
+    const int x1 =
+        std::min(static_cast<int>(std::floor(centre.x + half - 0.5f)), buffer.size.x - 1);
+    const int y0 = std::max(static_cast<int>(std::ceil(centre.y - half - 0.5f)), 0);
+    const int y1 =
+        std::min(static_cast<int>(std::floor(centre.y + half - 0.5f)), buffer.size.y - 1);
+    if (x0 > x1 || y0 > y1)
+        return fate_t::hidden;
+    // No surface of the sphere is nearer than its nearest plane of depth.
+    const float near_z = eye.z + radius;
+    const float nearest_depth =
+        0.5f * (view.depth_scale * near_z + view.depth_offset) / -near_z + 0.5f;
+    if (hidden_in_tiles(tiles, x0, x1, y0, y1, nearest_depth))
+        return fate_t::hidden;
+    touched.add(pixel_rect_t{x0, y0, x1, y1});
+    // A first test without roots or divisions: the ray q = (rx, ry, -1)
+    // meets the sphere where |q x c|^2 < r^2 |q|^2, and with (rx, ry) taken
+    // from the centre's projection p the cross product's terms keep their
+    // precision however small the sphere: q x c = (-cz dy, cz dx, dx cy -
+    // dy cx) for (dx, dy) = (rx, ry) - p. The cast itself decides at the
+    // outline, as the shader does.
+    const glm::vec2 projected = glm::vec2(eye) / -eye.z;
+    const float cz2 = eye.z * eye.z;
+    const float r2 = radius * radius * (1.0f + 1.0e-3f);
+    for (int y = y0; y <= y1; ++y) {
+        const float ry = view.row_ray[static_cast<size_t>(y)];
+        const float dy = ry - projected.y;
+        const float ry2 = ry * ry + 1.0f;
+        for (int x = x0; x <= x1; ++x) {
+            const float rx = view.column_ray[static_cast<size_t>(x)];
+            const float dx = rx - projected.x;
+            const float skew = dx * eye.y - dy * eye.x;
+            if (!(cz2 * (dx * dx + dy * dy) + skew * skew < r2 * (rx * rx + ry2)))
+                continue;
+            sphere_hit_t hit{};
+            if (!cast_ray(view, splat_ray(view, x, y), eye, radius, hit))
+                continue;
+            // GL's depth test keeps nothing at the cleared depth of 1.
+            if (!(hit.depth < 1.0f))
+                continue;
+            splat_word(buffer.at(x, y), pixel_word(std::max(hit.depth, 0.0f), record));
+        }
+    }
+    return fate_t::splatted;
+}
+
+// Each tile's farthest depth splatted, 1 where a pixel holds none.
+void sum_up_tiles(const visibility_t& buffer, std::vector<float>& farthest, int columns, int rows,
+                  work_pool_t& pool) {
+    run_tasks(pool, static_cast<size_t>(rows), [&](size_t ty) {
+        const int y0 = static_cast<int>(ty) * SPLAT_TILE_PIXELS;
+        const int y1 = std::min(y0 + SPLAT_TILE_PIXELS, buffer.size.y);
+        for (int tx = 0; tx < columns; ++tx) {
+            const int x0 = tx * SPLAT_TILE_PIXELS;
+            const int x1 = std::min(x0 + SPLAT_TILE_PIXELS, buffer.size.x);
+            float most = 0.0f;
+            for (int y = y0; y < y1 && most < 1.0f; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const uint64_t word = buffer.read(x, y);
+                    most = std::max(most, word == EMPTY_PIXEL ? 1.0f : word_depth(word));
+                }
+            farthest[ty * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = most;
+        }
+    });
+}
+
+} // namespace
+
+void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::mat4& projection) {
+    view.paths = paths;
+    view.depth_scale = projection[2][2];
+    view.depth_offset = projection[3][2];
+    const auto rays = [](std::vector<float>& rays, float pixels, float diagonal) {
+        const int count = std::max(static_cast<int>(pixels), 0);
+        rays.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            rays[static_cast<size_t>(i)] =
+                ((static_cast<float>(i) + 0.5f) / pixels * 2.0f - 1.0f) / diagonal;
+    };
+    rays(view.column_ray, paths.window.x, projection[0][0]);
+    rays(view.row_ray, paths.window.y, projection[1][1]);
+}
+
+void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
+                  const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
+                  work_pool_t& pool) {
+    result.to_gl.resize(points.size());
+    const size_t batches = (order.size() + SPLAT_BATCH - 1) / SPLAT_BATCH;
+    // The bounds of every batch; those outside the view are done with.
+    result.batches.resize(batches);
+    result.batch_shown.resize(batches);
+    run_tasks(pool, batches, [&](size_t batch) {
+        const size_t first = batch * SPLAT_BATCH;
+        const size_t count = std::min(SPLAT_BATCH, order.size() - first);
+        const uint32_t* records = &order[first];
+        float nearest = 0.0f;
+        const bool shown = batch_in_view(view, points, records, count, nearest);
+        result.batches[batch] = splat_result_t::batch_t{static_cast<uint32_t>(first),
+                                                        static_cast<uint32_t>(count), nearest};
+        result.batch_shown[batch] = shown;
+        if (!shown)
+            for (size_t i = 0; i < count; ++i)
+                result.to_gl[records[i]] = 0;
+    });
+    size_t kept = 0;
+    for (size_t batch = 0; batch < batches; ++batch)
+        if (result.batch_shown[batch])
+            result.batches[kept++] = result.batches[batch];
+    result.batches.resize(kept);
+    std::sort(result.batches.begin(), result.batches.end(),
+              [](const splat_result_t::batch_t& a, const splat_result_t::batch_t& b) {
+                  return a.nearest < b.nearest;
+              });
+
+    const int columns = (buffer.size.x + SPLAT_TILE_PIXELS - 1) / SPLAT_TILE_PIXELS;
+    const int rows = (buffer.size.y + SPLAT_TILE_PIXELS - 1) / SPLAT_TILE_PIXELS;
+    result.tile_farthest.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 1.0f);
+    result.task_splatted.assign(kept, 0);
+    result.task_touched.assign(kept, pixel_rect_t{});
+    size_t begin = 0;
+    bool summed = false;
+    for (const float end_share : ROUND_ENDS) {
+        const size_t end = std::min(kept, static_cast<size_t>(std::ceil(end_share * kept)));
+        if (end <= begin)
+            continue;
+        const tiles_t tiles{result.tile_farthest, columns, summed};
+        run_tasks(pool, end - begin, [&](size_t task) {
+            const splat_result_t::batch_t& batch = result.batches[begin + task];
+            const uint32_t* records = &order[batch.first];
+            size_t splatted = 0;
+            pixel_rect_t touched;
+            for (size_t i = 0; i < batch.count; ++i) {
+                read_ahead(points, records, i, batch.count);
+                const fate_t fate =
+                    splat_point(view, tiles, points[records[i]], records[i], buffer, touched);
+                result.to_gl[records[i]] = fate == fate_t::gl;
+                splatted += fate == fate_t::splatted;
+            }
+            result.task_splatted[begin + task] = splatted;
+            result.task_touched[begin + task] = touched;
+        });
+        begin = end;
+        if (begin < kept) {
+            sum_up_tiles(buffer, result.tile_farthest, columns, rows, pool);
+            summed = true;
+        }
+    }
+    result.splatted = 0;
+    for (const size_t count : result.task_splatted)
+        result.splatted += count;
+    for (const pixel_rect_t& touched : result.task_touched)
+        buffer.touched.add(touched);
+}

@@ -1,0 +1,94 @@
+// The CPU way's splat: every small opaque sphere in view cast, pixel by
+// pixel of the sprite square GL would draw it in, onto the visibility
+// buffer, batch by batch of the spatial order; a batch whose bounds lie
+// outside the view is left out before any of its points is looked at.
+// Batches go nearest first in rounds; after each round every tile of the
+// window notes the farthest depth splatted in it, and a later sphere whose
+// nearest depth lies behind that in every tile it reaches is left out.
+// Whatever is not splatted and may show (translucent points, larger ones,
+// those reaching the near plane) is marked for the GL way.
+#pragma once
+
+#include "body/point_instance.h"
+#include "body/point_path.h"
+#include "body/work_pool.h"
+#include "raster/visibility.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+// Records per batch: the unit of the bounds test.
+constexpr size_t SPLAT_BATCH = 256;
+// Spheres whose sprite is at most this many pixels across are splatted;
+// larger ones are GL's (docs/performance.md has the measurement).
+constexpr float SPLAT_MOST_PIXELS = 12.0f;
+
+// What the splat needs of the frame, worked out once per frame.
+struct splat_view_t {
+    point_view_t paths;
+    float depth_scale;  // the projection's [2][2]
+    float depth_offset; // and [3][2]
+    // x/-z and y/-z of the eye ray through each column's and row's pixel
+    // centres, formed as the sprite shader forms them.
+    std::vector<float> column_ray;
+    std::vector<float> row_ray;
+};
+
+void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::mat4& projection);
+
+// The unit eye ray through pixel (x, y), from the bottom left.
+inline glm::vec3 splat_ray(const splat_view_t& view, int x, int y) {
+    const glm::vec3 q(view.column_ray[static_cast<size_t>(x)], view.row_ray[static_cast<size_t>(y)],
+                      -1.0f);
+    return q / std::sqrt(glm::dot(q, q));
+}
+
+// Where a unit eye ray meets a sphere of `radius` at eye-space `centre`
+// first, as the sprite shader finds it: `facing` is the cosine between the
+// surface and the ray, `depth` the window depth; false where it misses.
+struct sphere_hit_t {
+    float facing;
+    float depth;
+};
+inline bool cast_ray(const splat_view_t& view, glm::vec3 ray, glm::vec3 centre, float radius,
+                     sphere_hit_t& hit) {
+    const float along = glm::dot(ray, centre);
+    const glm::vec3 off_ray = centre - along * ray;
+    const float depth_squared = radius * radius - glm::dot(off_ray, off_ray);
+    if (!(depth_squared > 0.0f))
+        return false;
+    const float inside = std::sqrt(depth_squared);
+    const float z = (along - inside) * ray.z;
+    hit.facing = inside / radius;
+    hit.depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
+    return true;
+}
+
+// The frame's records: the splat's marks, one per record (1: drawn by the
+// GL way), and the count of records splatted.
+struct splat_result_t {
+    std::vector<uint8_t> to_gl;
+    size_t splatted = 0;
+    std::vector<size_t> task_splatted;
+    std::vector<pixel_rect_t> task_touched;
+    // The batches in view, nearest first, and the farthest depth of each
+    // tile when last summed up.
+    struct batch_t {
+        uint32_t first; // in the order
+        uint32_t count;
+        float nearest; // distance from the eye its bounds may reach
+    };
+    std::vector<batch_t> batches;
+    std::vector<uint8_t> batch_shown;
+    std::vector<float> tile_farthest;
+};
+
+// Pixels a side of the tiles of the depth summary.
+constexpr int SPLAT_TILE_PIXELS = 4;
+
+// Splats the records in `order` into `buffer` (already cleared to the
+// view's window) and marks every record the GL way must draw.
+void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
+                  const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
+                  work_pool_t& pool);

@@ -1,0 +1,85 @@
+// The visibility buffer the CPU way splats into: one 64-bit word per window
+// pixel, the depth of the nearest sphere surface there in the high half and
+// its record in the low half, so that the smaller word is the one shown.
+#pragma once
+
+#include "body/work_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <glm/glm.hpp>
+#include <memory>
+
+// A pixel no point reaches.
+constexpr uint64_t EMPTY_PIXEL = ~uint64_t{0};
+
+// Pixels from (x0, y0) to (x1, y1) inclusive; empty when x0 > x1.
+struct pixel_rect_t {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    void add(const pixel_rect_t& other) {
+        if (other.empty())
+            return;
+        if (empty()) {
+            *this = other;
+            return;
+        }
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+    }
+};
+
+// Rows from the bottom, as GL numbers them. Only `touched` may hold words
+// other than EMPTY_PIXEL, so that a frame of few points clears, resolves
+// and shows only the part of the window they reach.
+struct visibility_t {
+    glm::ivec2 size{0};
+    size_t room = 0; // words allocated
+    pixel_rect_t touched;
+    std::unique_ptr<std::atomic<uint64_t>[]> words;
+
+    std::atomic<uint64_t>& at(int x, int y) {
+        return words[static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)];
+    }
+    uint64_t read(int x, int y) const {
+        return words[static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)]
+            .load(std::memory_order_relaxed);
+    }
+};
+
+// The word of a surface at window depth `depth` (in [0, 1): the bit patterns
+// of non-negative floats order as the numbers do) of record `record`. Of two
+// surfaces at the same depth the record drawn first, the lower, wins, as GL's
+// depth test keeps the first.
+inline uint64_t pixel_word(float depth, uint32_t record) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return uint64_t{bits} << 32 | record;
+}
+
+inline float word_depth(uint64_t word) {
+    const uint32_t bits = static_cast<uint32_t>(word >> 32);
+    float depth = 0.0f;
+    std::memcpy(&depth, &bits, sizeof depth);
+    return depth;
+}
+
+inline uint32_t word_record(uint64_t word) {
+    return static_cast<uint32_t>(word);
+}
+
+// Keeps the smaller of the pixel's word and `word`.
+inline void splat_word(std::atomic<uint64_t>& pixel, uint64_t word) {
+    uint64_t seen = pixel.load(std::memory_order_relaxed);
+    while (word < seen && !pixel.compare_exchange_weak(seen, word, std::memory_order_relaxed))
+        ;
+}
+
+// Sizes the buffer for a window of `size` pixels (kept room is reused) and
+// empties every pixel: those touched, or all when the size changed.
+void clear_visibility(visibility_t& buffer, glm::ivec2 size, work_pool_t& pool);

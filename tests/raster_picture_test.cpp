@@ -1,0 +1,254 @@
+// The CPU way draws the same spheres as the GL way: each scene drawn both
+// ways and compared at every pixel, the CPU way's pictures the same however
+// its records are ordered, and its picking the point the picture shows.
+#include "picture_fixture.h"
+#include "picture_scenes.h"
+
+#include "body/mesh.h"
+#include "raster/cpu_raster.h"
+#include "skyvane/render/pick.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace picture_scenes;
+
+// The two ways round colours and depths each their own way: a pixel's
+// colour may differ by this many steps of 255 where the shading rounds
+// differently.
+constexpr int COLOUR_STEPS = 2;
+// Beyond that, pixels may differ only where the float arithmetic of the two
+// ways can part: at a sphere's outline, where a pixel centre lies within
+// rounding of the edge (a neighbour then shows what the other picture shows
+// there), and at exact depth ties, where two surfaces fall on the same step
+// of the 24-bit depth buffer (GL keeps the one drawn first, the CPU way the
+// nearer before rounding). At most this share of the lit pixels differs at
+// all.
+constexpr double MOST_DIFFERING_SHARE = 0.002;
+// Steps of the depth buffer two surfaces may lie apart and count as tied:
+// the rounding of a depth into 24 bits.
+constexpr uint32_t TIE_STEPS = 1;
+
+// A picture's depth buffer, rows from the bottom, in steps of its 24 bits.
+std::vector<uint32_t> read_depth() {
+    std::vector<float> depth(static_cast<size_t>(WIDTH) * HEIGHT);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    std::vector<uint32_t> steps(depth.size());
+    for (size_t i = 0; i < depth.size(); ++i)
+        steps[i] = depth_step(depth[i]);
+    return steps;
+}
+
+struct drawn_t {
+    picture_t picture;
+    std::vector<uint32_t> depth;
+};
+
+struct difference_t {
+    int lit;         // pixels lit in either picture
+    int differing;   // by more than COLOUR_STEPS
+    int unexplained; // ... neither at an outline nor at a depth tie
+    std::string first;
+};
+
+difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn) {
+    const picture_t& gl = gl_drawn.picture;
+    const picture_t& cpu = cpu_drawn.picture;
+    difference_t d{};
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            d.lit += gl.lit(x, y) || cpu.lit(x, y);
+            if (largest_step(gl.at(x, y), cpu.at(x, y)) <= COLOUR_STEPS)
+                continue;
+            ++d.differing;
+            bool beside = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= WIDTH || ny >= HEIGHT)
+                        continue;
+                    beside = beside || largest_step(gl.at(nx, ny), cpu.at(x, y)) <= COLOUR_STEPS ||
+                             largest_step(cpu.at(nx, ny), gl.at(x, y)) <= COLOUR_STEPS;
+                }
+            const size_t i = static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x);
+            const uint32_t a = gl_drawn.depth[i];
+            const uint32_t b = cpu_drawn.depth[i];
+            const bool tied = std::max(a, b) - std::min(a, b) <= TIE_STEPS;
+            if (!beside && !tied && d.unexplained++ == 0)
+                d.first = "pixel " + std::to_string(x) + ", " + std::to_string(y);
+        }
+    return d;
+}
+
+class RasterPicture : public PictureContext {
+  protected:
+    void SetUp() override {
+        PictureContext::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(load_composite(raster.composite));
+        raster.way = raster_way_t::cpu;
+    }
+
+    picture_t draw_cpu(const view_t& v, const std::vector<point_instance_t>& points) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_frame_points(raster, points, frame_of(v), drawing());
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return read_picture();
+    }
+
+    // Both ways' pictures with their depths.
+    drawn_t drawn_on_gl(const view_t& v, const std::vector<point_instance_t>& points) {
+        drawn_t drawn{draw_frame(v, points), {}};
+        drawn.depth = read_depth();
+        return drawn;
+    }
+    drawn_t drawn_on_cpu(const view_t& v, const std::vector<point_instance_t>& points) {
+        drawn_t drawn{draw_cpu(v, points), {}};
+        drawn.depth = read_depth();
+        return drawn;
+    }
+
+    cpu_raster_t raster;
+};
+
+// Spheres from 1 to 40 pixels across, scattered through the view.
+std::vector<point_instance_t> every_size() {
+    const glm::vec3 centre = -initial_camera_offset();
+    return random_points(500, centre, 1500.0f, 0.1f, 3.8f, 11);
+}
+
+// Many points too small for the culling to matter, most splatted.
+std::vector<point_instance_t> small_cloud() {
+    const glm::vec3 centre = -initial_camera_offset();
+    return random_points(20000, centre, 1500.0f, 0.05f, 0.6f, 12);
+}
+
+// Good points among values that are not finite, huge or zero, and points
+// behind the eye, on the near plane and just in front of it.
+std::vector<point_instance_t> bad_input(const view_t& v) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<point_instance_t> points = small_cloud();
+    points.resize(2000);
+    const glm::vec4 grey(0.5f, 0.5f, 0.5f, 1.0f);
+    for (const glm::vec3 position :
+         {glm::vec3(nan, 0, 0), glm::vec3(inf, 0, 0), glm::vec3(0, -inf, 0), glm::vec3(1e38f),
+          glm::vec3(-1e38f, 1e38f, 0), glm::vec3(0.0f)})
+        for (const float scale : {1.0f, 0.0f, nan, inf, -2.0f, 1e30f})
+            points.push_back(point_instance_t{position, scale, grey});
+    for (const float depth : {50.0f, 0.0f, -0.1f, -0.1f - 1e-6f, -0.2f, -2.0f, -20.5f})
+        for (const float scale : {0.001f, 0.01f, 1.0f})
+            points.push_back(point_instance_t{at_eye(v, glm::vec3(3.0f, -2.0f, depth)), scale,
+                                              glm::vec4(0.9f, 0.4f, 0.2f, 1.0f)});
+    return points;
+}
+
+TEST_F(RasterPicture, EveryPixelIsTheGlWaysButWhereRoundingParts) {
+    std::vector<scene_t> all = scenes();
+    all.push_back({"points from 1 to 40 pixels across", initial_view(), every_size(), false});
+    all.push_back({"a cloud of small points", initial_view(), small_cloud(), false});
+    all.push_back(
+        {"bad input among good points", initial_view(), bad_input(initial_view()), false});
+    for (const scene_t& scene : all) {
+        SCOPED_TRACE(scene.name);
+        const difference_t d = differences(drawn_on_gl(scene.view, scene.points),
+                                           drawn_on_cpu(scene.view, scene.points));
+        EXPECT_GT(d.lit, 0) << "the scene shows something";
+        EXPECT_EQ(d.unexplained, 0) << d.first;
+        EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)
+            << d.differing << " of " << d.lit << " lit pixels differ";
+    }
+}
+
+// The small points of these scenes are splatted: the comparison above
+// compares the two ways, not GL with itself.
+TEST_F(RasterPicture, SmallOpaquePointsAreSplattedAndTheRestGoToGl) {
+    const view_t v = initial_view();
+    std::vector<point_instance_t> points = small_cloud();
+    points[0].color.a = 0.5f;
+    points[1].scale = 30.0f;
+    draw_cpu(v, points);
+    EXPECT_GT(raster.splat.splatted, points.size() / 2);
+    ASSERT_EQ(raster.gl_records.size(), 2u);
+    EXPECT_EQ(raster.gl_records[0], 0u);
+    EXPECT_EQ(raster.gl_records[1], 1u);
+}
+
+// Where two spheres meet at exactly the same depth, the one of the lower
+// record shows, as GL's depth test keeps the first drawn; the spatial order
+// the splat goes in, sorted after a few frames, changes no pixel.
+TEST_F(RasterPicture, TiesGoToTheLowerRecordWhateverTheOrder) {
+    const view_t v = initial_view();
+    // In front of the cloud.
+    const glm::vec3 at = at_eye(v, glm::vec3(0.0f, 0.0f, -1500.0f));
+    for (const bool red_first : {true, false}) {
+        SCOPED_TRACE(red_first ? "red first" : "green first");
+        std::vector<point_instance_t> points = small_cloud();
+        const point_instance_t red{at, 0.5f, glm::vec4(1, 0, 0, 1)};
+        const point_instance_t green{at, 0.5f, glm::vec4(0, 1, 0, 1)};
+        points.insert(points.begin(), red_first ? red : green);
+        points.insert(points.begin() + 1, red_first ? green : red);
+        const picture_t first = draw_cpu(v, points);
+        for (int frame = 0; frame < 6; ++frame)
+            draw_cpu(v, points);
+        const picture_t sorted = draw_cpu(v, points);
+        EXPECT_EQ(first.bytes, sorted.bytes);
+        const glm::ivec2 pixel = window_pixel(v, at);
+        const rgba_t shown = sorted.at(pixel.x, pixel.y);
+        if (red_first)
+            EXPECT_TRUE(shown.r > 0 && shown.g == 0) << shown.r << " " << shown.g;
+        else
+            EXPECT_TRUE(shown.g > 0 && shown.r == 0) << shown.r << " " << shown.g;
+        const rgba_t on_gl = draw_frame(v, points).at(pixel.x, pixel.y);
+        EXPECT_LE(largest_step(on_gl, shown), COLOUR_STEPS);
+    }
+}
+
+// Picked at every other pixel, the CPU way finds the record the GL way's
+// picking finds in the same scene, splatted points and GL's alike, but along
+// outlines.
+TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
+    const view_t v = initial_view();
+    std::vector<point_instance_t> points =
+        random_points(300, -initial_camera_offset(), 900.0f, 0.2f, 2.5f, 13);
+    for (size_t i = 0; i < points.size(); i += 7)
+        points[i].color.a = 0.6f;
+    points.push_back(point_instance_t{-initial_camera_offset(), 9.0f, glm::vec4(1, 1, 1, 1)});
+    draw_cpu(v, points);
+    mesh_t mesh{};
+    ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
+    const pick_scene_t scene = drawn_scene(frame_of(v), gl.sprite_body, radius, mesh);
+    int picked = 0;
+    int apart = 0;
+    int off_outline = 0;
+    std::vector<int32_t> on_gl(static_cast<size_t>(WIDTH) * HEIGHT, -1);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            on_gl[static_cast<size_t>(y) * WIDTH + x] =
+                pick_record(scene, points, glm::vec2(x + 0.5f, y + 0.5f));
+    for (int y = 1; y + 1 < HEIGHT; y += 2)
+        for (int x = 1; x + 1 < WIDTH; x += 2) {
+            const int32_t record =
+                pick_drawn_record(raster, scene, points, glm::vec2(x + 0.5f, y + 0.5f));
+            picked += record >= 0;
+            if (record == on_gl[static_cast<size_t>(y) * WIDTH + x])
+                continue;
+            ++apart;
+            bool beside = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    beside =
+                        beside || on_gl[static_cast<size_t>(y + dy) * WIDTH + x + dx] == record;
+            off_outline += !beside;
+        }
+    EXPECT_GT(picked, 1000);
+    EXPECT_EQ(off_outline, 0);
+    EXPECT_LE(apart, picked / 50);
+}
+
+} // namespace
