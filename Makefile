@@ -33,7 +33,9 @@ test: deps
 # library reads; `make test` builds the rest in the same folder. With a
 # display the demo runs until its window is closed; without one it draws
 # offscreen for a few seconds and saves its picture as build/demo.png.
-demo: deps configure
+demo:
+	@scripts/install-deps.sh base
+	cmake --preset default
 	cmake --build --preset default --target skyvane_demo
 	cd build && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
 	else ./skyvane_demo --screenshot demo.png; fi
