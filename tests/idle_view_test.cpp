@@ -30,6 +30,17 @@ double process_cpu_seconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Waits, at most `seconds`, for half a second in which no frame reaches the
+// window: the frames that draw the points' arrival and glides have ended
+// then, however slowly the machine draws them.
+bool window_settles(x11_session_t* x11, unsigned long window_id, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (x11_count_frames(x11, window_id, 0.5) != 0)
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+    return true;
+}
+
 // Whether the latest frame drew the point of `slot` green.
 bool drawn_green(uint64_t slot) {
     lock_acquire(point_lock);
@@ -105,6 +116,9 @@ TEST_P(IdleCost, AThousandStillPointsCostAlmostNoProcessorTime) {
     ASSERT_TRUE(wait_until(all_live_points_drawn, 20.0));
     // Past the glides of the first frames.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!GetParam().offscreen) {
+        ASSERT_TRUE(window_settles(x11, window_id, 20.0)) << "the view never became idle";
+    }
 
     const double used_before = process_cpu_seconds();
     const auto begun = std::chrono::steady_clock::now();
@@ -266,9 +280,8 @@ TEST_P(WakeUp, AnIdleWindowDrawsTheChangeUnasked) {
     const uint64_t slot = place_point(orbit_centre(), RED);
     set_scale(slot, 3);
     ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(window_settles(x11, window_id, 20.0)) << "the view is idle before the change";
     const window_image_t before = grab();
-    ASSERT_EQ(x11_count_frames(x11, window_id, 0.5), 0) << "the view is idle before the change";
     GetParam().change(*this, slot);
     EXPECT_TRUE(wait_until([&] { return GetParam().shows(before, grab(), slot); }, 10.0));
 }
