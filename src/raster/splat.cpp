@@ -116,32 +116,38 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     if (hidden_in_tiles(tiles, x0, x1, y0, y1, nearest_depth))
         return fate_t::hidden;
     touched.add(pixel_rect_t{x0, y0, x1, y1});
-    // A first test without roots or divisions: the ray q = (rx, ry, -1)
-    // meets the sphere where |q x c|^2 < r^2 |q|^2, and with (rx, ry) taken
-    // from the centre's projection p the cross product's terms keep their
-    // precision however small the sphere: q x c = (-cz dy, cz dx, dx cy -
-    // dy cx) for (dx, dy) = (rx, ry) - p. The cast itself decides at the
-    // outline, as the shader does.
+    // The ray q = (rx, ry, -1) meets the sphere where D = r^2 |q|^2 -
+    // |q x c|^2 > 0, and with (rx, ry) taken from the centre's projection p
+    // the cross product's terms keep their precision however small the
+    // sphere: q x c = (-cz dy, cz dx, dx cy - dy cx) for (dx, dy) = (rx, ry) -
+    // p. The nearest hit is at s q for s = (q.c - sqrt(D)) / |q|^2, at eye
+    // depth -s: one root a pixel, where the shader's cast along the unit
+    // ray takes two and more divisions.
     const glm::vec2 projected = glm::vec2(eye) / -eye.z;
     const float cz2 = eye.z * eye.z;
-    const float r2 = radius * radius * (1.0f + 1.0e-3f);
+    const float r2 = radius * radius;
     for (int y = y0; y <= y1; ++y) {
         const float ry = view.row_ray[static_cast<size_t>(y)];
         const float dy = ry - projected.y;
         const float ry2 = ry * ry + 1.0f;
+        const float row_dot = ry * eye.y - eye.z;
         for (int x = x0; x <= x1; ++x) {
             const float rx = view.column_ray[static_cast<size_t>(x)];
             const float dx = rx - projected.x;
             const float skew = dx * eye.y - dy * eye.x;
-            if (!(cz2 * (dx * dx + dy * dy) + skew * skew < r2 * (rx * rx + ry2)))
+            const float q2 = rx * rx + ry2;
+            const float d = r2 * q2 - (cz2 * (dx * dx + dy * dy) + skew * skew);
+            if (!(d > 0.0f))
                 continue;
-            sphere_hit_t hit{};
-            if (!cast_ray(view, splat_ray(view, x, y), eye, radius, hit))
-                continue;
+            // The window depth as the shader forms it from z = -s: far off
+            // the depths of neighbouring spheres differ by a few steps of a
+            // float, and any other order of operations parts ties.
+            const float z = (std::sqrt(d) - (rx * eye.x + row_dot)) / q2;
+            const float depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
             // GL's depth test keeps nothing at the cleared depth of 1.
-            if (!(hit.depth < 1.0f))
+            if (!(depth < 1.0f))
                 continue;
-            splat_word(buffer.at(x, y), pixel_word(std::max(hit.depth, 0.0f), record));
+            splat_word(buffer.at(x, y), pixel_word(std::max(depth, 0.0f), record));
         }
     }
     return fate_t::splatted;
