@@ -153,13 +153,19 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     return fate_t::splatted;
 }
 
-// Each tile's farthest depth splatted, 1 where a pixel holds none.
-void sum_up_tiles(const visibility_t& buffer, std::vector<float>& farthest, int columns, int rows,
-                  work_pool_t& pool) {
-    run_tasks(pool, static_cast<size_t>(rows), [&](size_t ty) {
-        const int y0 = static_cast<int>(ty) * SPLAT_TILE_PIXELS;
+// Each tile's farthest depth splatted, 1 where a pixel holds none, over the
+// tiles of `reached`: the others hold no splat and keep their 1.
+void sum_up_tiles(const visibility_t& buffer, const pixel_rect_t& reached,
+                  std::vector<float>& farthest, int columns, work_pool_t& pool) {
+    if (reached.empty())
+        return;
+    const int first_row = reached.y0 / SPLAT_TILE_PIXELS;
+    const int rows = reached.y1 / SPLAT_TILE_PIXELS - first_row + 1;
+    run_tasks(pool, static_cast<size_t>(rows), [&](size_t task) {
+        const int ty = first_row + static_cast<int>(task);
+        const int y0 = ty * SPLAT_TILE_PIXELS;
         const int y1 = std::min(y0 + SPLAT_TILE_PIXELS, buffer.size.y);
-        for (int tx = 0; tx < columns; ++tx) {
+        for (int tx = reached.x0 / SPLAT_TILE_PIXELS; tx <= reached.x1 / SPLAT_TILE_PIXELS; ++tx) {
             const int x0 = tx * SPLAT_TILE_PIXELS;
             const int x1 = std::min(x0 + SPLAT_TILE_PIXELS, buffer.size.x);
             float most = 0.0f;
@@ -168,7 +174,8 @@ void sum_up_tiles(const visibility_t& buffer, std::vector<float>& farthest, int 
                     const uint64_t word = buffer.read(x, y);
                     most = std::max(most, word == EMPTY_PIXEL ? 1.0f : word_depth(word));
                 }
-            farthest[ty * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = most;
+            farthest[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                     static_cast<size_t>(tx)] = most;
         }
     });
 }
@@ -228,6 +235,7 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     result.task_touched.assign(kept, pixel_rect_t{});
     size_t begin = 0;
     bool summed = false;
+    pixel_rect_t reached; // by the rounds so far
     for (const float end_share : ROUND_ENDS) {
         const size_t end = std::min(kept, static_cast<size_t>(std::ceil(end_share * kept)));
         if (end <= begin)
@@ -248,15 +256,16 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
             result.task_splatted[begin + task] = splatted;
             result.task_touched[begin + task] = touched;
         });
+        for (size_t task = begin; task < end; ++task)
+            reached.add(result.task_touched[task]);
         begin = end;
         if (begin < kept) {
-            sum_up_tiles(buffer, result.tile_farthest, columns, rows, pool);
+            sum_up_tiles(buffer, reached, result.tile_farthest, columns, pool);
             summed = true;
         }
     }
     result.splatted = 0;
     for (const size_t count : result.task_splatted)
         result.splatted += count;
-    for (const pixel_rect_t& touched : result.task_touched)
-        buffer.touched.add(touched);
+    buffer.touched.add(reached);
 }
