@@ -1,12 +1,12 @@
 # The two commands of the README, `make demo` and `make test`, install their
 # Debian packages first; the other targets expect theirs installed, e.g. by
-# `make deps DEPS="base sanitizers windows"` (groups of scripts/install-deps.sh).
+# `make deps DEPS="base browser sanitizers windows"` (groups of scripts/install-deps.sh).
 # Each build flavour is a preset of CMakePresets.json, built in its own folder
 # (build, build-asan, build-tsan, build-fuzz, build-bench, build-windows);
 # `cmake --workflow --preset NAME` configures, builds and tests one, and the
 # targets here call those presets.
 JOBS ?= $(shell nproc)
-DEPS ?= base
+DEPS ?= base browser
 # The presets leave the number of parallel jobs to these.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 export CTEST_PARALLEL_LEVEL := $(JOBS)
@@ -33,7 +33,9 @@ test: deps
 # library reads; `make test` builds the rest in the same folder. With a
 # display the demo runs until its window is closed; without one it draws
 # offscreen for a few seconds and saves its picture as build/demo.png.
-demo: deps configure
+demo:
+	@scripts/install-deps.sh base
+	cmake --preset default
 	cmake --build --preset default --target skyvane_demo
 	cd build && if [ -n "$${DISPLAY:-}" ]; then ./skyvane_demo; \
 	else ./skyvane_demo --screenshot demo.png; fi
@@ -51,6 +53,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: asan tsan fuzz
 
 asan tsan:
+	@scripts/install-deps.sh browser
 	cmake --workflow --preset $@
 
 fuzz:
@@ -66,8 +69,9 @@ soak: build
 	cd build && SKYVANE_SOAK_SECONDS=$(SOAK_SECONDS) $(CURDIR)/scripts/with-display.sh \
 		tests/skyvane_tests --gtest_filter='Soak.*'
 
-# Windows: skyvane.dll cross-built with mingw-w64, with GLFW compiled from
-# Debian's source package (fetched into build-windows/sources); its tests run
+# Windows: skyvane.dll cross-built with mingw-w64, with GLFW, CivetWeb and
+# libjpeg-turbo compiled from Debian's source packages (fetched into
+# build-windows/sources); its tests run
 # under Wine on a virtual display, in a Wine prefix kept in the build folder.
 .PHONY: windows test-windows
 
@@ -75,7 +79,9 @@ windows:
 	cmake --preset windows
 	cmake --build --preset windows
 
+# Its host's check fetches the served view with the browser group's packages.
 test-windows:
+	@scripts/install-deps.sh browser
 	cmake --workflow --preset windows
 
 # Benchmarks (docs/performance.md explains the table). bench-smoke runs each
@@ -86,5 +92,7 @@ bench-build:
 	cmake --preset bench
 	cmake --build --preset bench
 
+# The served view's runs drive the browser group's headless Chromium.
 bench bench-smoke:
+	@scripts/install-deps.sh browser
 	cmake --workflow --preset $@

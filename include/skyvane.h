@@ -73,8 +73,9 @@
  * empty, or a display that does not answer), or SKYVANE_OFFSCREEN=1 is set,
  * the view is drawn offscreen, into a framebuffer of the size given to
  * start, with an OpenGL context from EGL (libEGL.so.1, loaded only then). A
- * line says so and why; everything works as with a window, without input,
- * and frames are paced to at most 60 a second. With neither a display nor
+ * line says so and why; everything works as with a window, without input
+ * but a served page's (serve_view), and frames are paced to at most 60 a
+ * second. With neither a display nor
  * EGL one line says both, before the two lines of a window that cannot be
  * opened, and the view fails. The DLL always opens a window.
  *
@@ -347,6 +348,41 @@ SKYVANE_API uint64_t take_clicked_point(float* xyz);
  * but no frame has finished for 2 s and three times the latest frame's
  * duration. */
 SKYVANE_API float frame_rate(void);
+
+/* Serves the live view to web browsers during a run, over HTTP and a
+ * WebSocket at address, "HOST:PORT": HOST an IPv4 address or an IPv6 one in
+ * brackets ("[::1]:8765"), PORT 0 for any free port; NULL serves at
+ * "127.0.0.1:0". Writes the page's whole URL, with a random access token in
+ * it, into url (url_size bytes, the final zero included) and prints one
+ * line with it, then returns true; it serves until the stop that ends the
+ * run. Returns false, with one line saying why and nothing served, outside
+ * a run, while the view is served already, when the address is malformed
+ * or cannot be listened at (taken, or not this machine's), or when url is
+ * null or url_size too small for the URL. SKYVANE_SERVE=ADDRESS in the
+ * environment makes every start serve at ADDRESS, as this call does.
+ *
+ * The page shows the view scaled to the browser's window, and the view
+ * takes the page's size (at most 4096 pixels a side), as it takes a
+ * window's; offscreen views serve too (a window draws as before). The page's input drives the view as
+ * the window's does: right-drag orbits, middle-drag pans, the wheel zooms,
+ * R, F, G, I and H act as in the window, hovered_point answers the point
+ * under the page's cursor and a click in the page queues its point for
+ * take_clicked_point; P downloads the picture in the browser (the host
+ * writes no file). Frames are sent as JPEG pictures, each encoded once for
+ * every page, at most 30 a second and at a lower quality while the view
+ * changes, and once more sharp when it is still; a view that does not
+ * change sends nothing new. A page is sent at most two frames it has not
+ * yet drawn, so a slow page gets fewer frames and holds up no host call,
+ * frame or other page; a page that goes away is dropped. The page shows
+ * the frames per second it receives and the link's rate.
+ *
+ * Safety: the page and the WebSocket need the token (else 403), other
+ * paths answer 404, at most 8 pages watch at once (more are refused with a
+ * line), and a message from a page that is malformed, longer than 64 bytes
+ * or out of range is dropped with one line. Binding beyond loopback is
+ * allowed, and anyone who has the URL can watch and steer the view: the
+ * traffic is not encrypted (an SSH tunnel, ssh -L, encrypts it). */
+SKYVANE_API bool serve_view(const char* address, char* url, int32_t url_size);
 
 /* Asks for a table of `slots` slots from the next start on; outside a run
  * only. Returns true when the next start will use it. During a run it

@@ -72,6 +72,9 @@ elif sys.platform == "darwin":
 else:
     LIBRARY_NAME = "libskyvane.so"
 
+# Room for any URL serve_view writes.
+URL_SIZE = 256
+
 _f = ctypes.c_float
 _slot = ctypes.c_uint64
 _count = ctypes.c_uint64
@@ -103,6 +106,7 @@ PROTOTYPES = {
     "hovered_point": ([_array], _slot),
     "take_clicked_point": ([_array], _slot),
     "frame_rate": ([], ctypes.c_float),
+    "serve_view": ([_array, _array, ctypes.c_int32], ctypes.c_bool),
     "set_capacity": ([_count], ctypes.c_bool),
     "capacity": ([], _count),
     "set_messages": ([ctypes.c_int32], None),
@@ -489,6 +493,18 @@ class Plot:
         took (0.5 at 2 s a frame); an idle view keeps the rate its latest
         frames were drawn at; 0 without a view."""
         return self.library.frame_rate()
+
+    def serve(self, address=None):
+        """Serves the live view to web browsers at address ("HOST:PORT";
+        None for "127.0.0.1:0", any free port of the loopback) until the
+        plot stops, and returns the page's URL with its token. Raises
+        RuntimeError when it cannot (the library's line says why)."""
+        url = ctypes.create_string_buffer(URL_SIZE)
+        wanted = None if address is None else address.encode("utf-8")
+        if not self.library.serve_view(wanted, url, URL_SIZE):
+            raise RuntimeError(f"Skyvane could not serve the view at {address or 'a free port'}"
+                               " (the library's line above says why)")
+        return url.value.decode("utf-8")
 
     def hovered(self):
         """The Picked point under the mouse cursor in the last frame, or None."""

@@ -10,12 +10,14 @@
 #include "support/private_display.h"
 #include "support/run.h"
 #include "support/sanitized.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/socket.h>
@@ -82,9 +84,64 @@ TEST(DisplayOpen, AMissingDisplayVariableDrawsOffscreenAtOnce) {
     EXPECT_EQ(first_line(printed), OFFSCREEN_LINE + "DISPLAY is not set.");
 }
 
+// Where the client looks for the display's cookie: a file that holds one for
+// any display (the private servers check none), as a session's does, or a
+// file that is not there, as for a service or an account that never had a
+// display. The client's look-up of a missing file sets errno, and a drop
+// that fails no call of the client's own leaves it set.
+struct authority_t {
+    const char* name;
+    bool cookie_file;
+};
+
+const authority_t COOKIE_FILE{"CookieFile", true}, NO_FILE{"NoFile", false};
+
+struct dropping_t {
+    const char* name;
+    bool cookie_file;
+    drop_t drop;
+};
+
+const dropping_t DROPPINGS[] = {
+    {"CookieFileDroppedAtOnce", true, drop_t::AT_ONCE},
+    {"CookieFileDroppedAfterRequest", true, drop_t::AFTER_REQUEST},
+    {"NoFileDroppedAtOnce", false, drop_t::AT_ONCE},
+    {"NoFileDroppedAfterRequest", false, drop_t::AFTER_REQUEST},
+};
+
+// Points XAUTHORITY as the case asks for the test, and back afterwards.
+template <typename Case>
+class WithAuthority : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        if (const char* set = std::getenv("XAUTHORITY"))
+            before = set;
+        const std::string cookie_entry = std::string("\xff\xff\0\0\0\0\0\x12", 8) +
+                                         "MIT-MAGIC-COOKIE-1" + std::string("\0\x10", 2) +
+                                         "0123456789abcdef";
+        const std::string file = this->GetParam().cookie_file
+                                     ? scratch.write("Xauthority", cookie_entry)
+                                     : (scratch.path / "Xauthority").string();
+        setenv("XAUTHORITY", file.c_str(), 1);
+    }
+    void TearDown() override {
+        if (before)
+            setenv("XAUTHORITY", before->c_str(), 1);
+        else
+            unsetenv("XAUTHORITY");
+    }
+
+  private:
+    scratch_dir_t scratch;
+    std::optional<std::string> before;
+};
+
+class DisplayOpenNoServer : public WithAuthority<authority_t> {};
+class DisplayOpenDropping : public WithAuthority<dropping_t> {};
+
 // Nothing listens there: no try is made again, so the line names no dropped
 // connections.
-TEST(DisplayOpen, ADisplayWithNoServerIsNamedAndNotTriedAgain) {
+TEST_P(DisplayOpenNoServer, IsNamedAndNotTriedAgain) {
     free_display_t display;
     ASSERT_TRUE(reserve_free_display(display));
     setenv("DISPLAY", display.name.c_str(), 1);
@@ -96,9 +153,14 @@ TEST(DisplayOpen, ADisplayWithNoServerIsNamedAndNotTriedAgain) {
               OFFSCREEN_LINE + "the X display " + display.name + " cannot be opened.");
 }
 
-TEST(DisplayOpen, ADisplayThatDropsEveryConnectionIsGivenUpOnWithWhatWasTried) {
+INSTANTIATE_TEST_SUITE_P(Authority, DisplayOpenNoServer, ::testing::Values(COOKIE_FILE, NO_FILE),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Given up on only once the drops have gone on for longer than a reset takes
+// (0.5 s), not taken for a display that is absent.
+TEST_P(DisplayOpenDropping, EveryConnectionIsGivenUpOnWithWhatWasTried) {
     dropping_display_t display;
-    ASSERT_TRUE(open_dropping_display(display, -1));
+    ASSERT_TRUE(open_dropping_display(display, -1, GetParam().drop));
     int32_t state = 0;
     const std::string printed = printed_by_one_run(state);
     close_dropping_display(display);
@@ -107,20 +169,24 @@ TEST(DisplayOpen, ADisplayThatDropsEveryConnectionIsGivenUpOnWithWhatWasTried) {
         first_line(printed),
         std::regex(OFFSCREEN_LINE + "the X display " + display.server.name +
                    " cannot be opened \\(it dropped [1-9][0-9]* more connections over "
-                   "[0-9]+\\.[0-9] s\\)\\.")))
+                   "(0\\.[5-9]|[1-9][0-9]*\\.[0-9]) s\\)\\.")))
         << printed;
 }
 
-TEST(DisplayOpen, ADisplayThatDropsAFewConnectionsOpensTheView) {
+TEST_P(DisplayOpenDropping, AFewConnectionsThenOpensTheView) {
     dropping_display_t display;
-    ASSERT_TRUE(open_dropping_display(display, 3));
+    ASSERT_TRUE(open_dropping_display(display, 3, GetParam().drop));
     int32_t state = 0;
     const std::string printed = printed_by_one_run(state);
     close_dropping_display(display);
     EXPECT_EQ(display.dropped, 3);
     EXPECT_EQ(state, SKYVANE_VIEW_OPEN) << printed;
     EXPECT_EQ(printed.find("Cannot"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(OFFSCREEN_LINE), std::string::npos) << printed;
 }
+
+INSTANTIATE_TEST_SUITE_P(Authority, DisplayOpenDropping, ::testing::ValuesIn(DROPPINGS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A server that resets when its last client leaves drops the connections
 // made during the reset: a view restarted at once, as the only client, meets

@@ -55,6 +55,16 @@ enum class message_t {
     key_screenshot_saved,
     key_screenshots_taken,
     view_ended,
+    // The served view.
+    serving,
+    serve_not_running,
+    serve_already,
+    serve_malformed_address,
+    serve_failed,
+    serve_url_too_small,
+    serve_encoder_failed,
+    viewer_refused,
+    viewer_message_dropped,
     // A GL debug message: a block of lines and an empty one.
     gl_debug_message,
     gl_debug_source,

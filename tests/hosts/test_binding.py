@@ -64,7 +64,7 @@ class InTemporaryDirectory(unittest.TestCase):
 class Declarations(unittest.TestCase):
     def test_every_function_of_the_header_has_its_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 28)
+        self.assertEqual(len(expected), 29)
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):
@@ -175,6 +175,26 @@ class Runs(InTemporaryDirectory):
             self.assertIsInstance(point.slot, int)
             point.clear()
             self.assertEqual(plot.point(0.0, 0.0, 0.0).slot, point.slot)
+
+    def test_serve_returns_the_url_of_the_page_until_the_plot_stops(self):
+        import urllib.error
+        import urllib.request
+        with self.plot() as plot:
+            url = plot.serve()
+            self.assertRegex(url, r"^http://127\.0\.0\.1:[0-9]+/\?token=[0-9a-f]{32}$")
+            with urllib.request.urlopen(url, timeout=10) as page:
+                self.assertEqual(page.status, 200)
+                self.assertIn(b"<canvas", page.read())
+            with self.assertRaises(urllib.error.HTTPError) as refused:
+                urllib.request.urlopen(url.split("?")[0], timeout=10)
+            self.assertEqual(refused.exception.code, 403)
+            with self.assertRaises(RuntimeError):
+                plot.serve("127.0.0.1:0")
+        with self.assertRaises(urllib.error.URLError):
+            urllib.request.urlopen(url, timeout=10)
+        with self.plot() as plot:
+            with self.assertRaises(RuntimeError):
+                plot.serve("no address")
 
     def test_create_point_returns_the_full_64_bit_slot(self):
         with self.plot() as plot:

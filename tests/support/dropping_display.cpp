@@ -31,13 +31,25 @@ int listen_abstract(int number) {
     return listener;
 }
 
-void drop_connections(dropping_display_t& display, int drops) {
+// A client writes its setup request at once, in one piece that one read
+// takes; a client that sends nothing and closes ends the read too.
+void read_request(const dropping_display_t& display, int connection) {
+    pollfd ready[2] = {{connection, POLLIN, 0}, {display.wake[0], POLLIN, 0}};
+    if (poll(ready, 2, -1) > 0 && (ready[0].revents & (POLLIN | POLLHUP)) != 0) {
+        char request[4096];
+        (void)!read(connection, request, sizeof request);
+    }
+}
+
+void drop_connections(dropping_display_t& display, int drops, drop_t drop) {
     while (drops < 0 || display.dropped < drops) {
         pollfd ready[2] = {{display.listener, POLLIN, 0}, {display.wake[0], POLLIN, 0}};
         if (poll(ready, 2, -1) < 0 || (ready[1].revents & POLLIN) != 0)
             return;
         const int connection = accept(display.listener, nullptr, nullptr);
         if (connection >= 0) {
+            if (drop == drop_t::AFTER_REQUEST)
+                read_request(display, connection);
             close(connection);
             ++display.dropped;
         }
@@ -50,7 +62,7 @@ void drop_connections(dropping_display_t& display, int drops) {
 
 } // namespace
 
-bool open_dropping_display(dropping_display_t& display, int drops) {
+bool open_dropping_display(dropping_display_t& display, int drops, drop_t drop) {
     server_options_t options;
     options.socket_file_only = true;
     // A number whose abstract name is free; a server of another user of the
@@ -66,7 +78,7 @@ bool open_dropping_display(dropping_display_t& display, int drops) {
     }
     if (display.listener < 0 || pipe(display.wake) != 0)
         return false;
-    display.dropper = std::thread(drop_connections, std::ref(display), drops);
+    display.dropper = std::thread(drop_connections, std::ref(display), drops, drop);
     return true;
 }
 

@@ -11,6 +11,12 @@
 // abstract socket first: there a listener accepts and closes the first
 // `drops` connections and then goes away, so the ones after it reach the
 // server. With drops below 0 it drops every connection until closed.
+//
+// It drops a connection at once, as it is accepted, or after reading the
+// client's setup request: the client then reads a clean end of stream, which
+// no error of the connection's own comes with.
+enum class drop_t { AT_ONCE, AFTER_REQUEST };
+
 struct dropping_display_t {
     private_display_t server;
     int listener = -1;
@@ -20,5 +26,5 @@ struct dropping_display_t {
 };
 
 // Points DISPLAY at it.
-bool open_dropping_display(dropping_display_t& display, int drops);
+bool open_dropping_display(dropping_display_t& display, int drops, drop_t drop);
 void close_dropping_display(dropping_display_t& display);

@@ -21,9 +21,9 @@ if [ "$exported" != "$expected" ]; then
     failures=$((failures + 1))
 fi
 
-# System DLLs that GLFW and the C runtime call into; anything else would have
+# System DLLs that GLFW, the C runtime and the server's sockets call into; anything else would have
 # to be shipped beside skyvane.dll.
-system_dlls='^(kernel32|user32|gdi32|shell32|msvcrt)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|shell32|msvcrt|ws2_32)\.dll$'
 while read -r imported; do
     if ! [[ "${imported,,}" =~ $system_dlls ]]; then
         echo "FAILED: skyvane.dll needs $imported"

@@ -3,7 +3,8 @@
 # hold the DLL nor the assets (both are beside the host), and checks what it
 # printed: its own lines in order, the four GL lines of each run (the last
 # run's on standard error, where the host sends the library's lines), and no
-# failure line of the library.
+# failure line of the library. While the host serves its view, the page and
+# a frame are fetched from the DLL's server on the loopback.
 # Usage: tests/windows/check-host.sh HOST.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,18 +15,42 @@ trap 'rm -f "$output" "$errors"' EXIT
 # The scene takes seconds; a host that hangs is stopped in time to show what
 # it printed.
 time_limit=120
-status=0
 # The DLL draws its points the CPU way where the GL runs on the CPU.
 export SKYVANE_RASTER=auto
-timeout "$time_limit" "$here/../../scripts/wine-run.sh" --lf "$1" >"$output" 2>"$errors" ||
-    status=$?
-cat "$output"
-cat "$errors"
 failures=0
 fail() {
     echo "FAILED: $*"
     failures=$((failures + 1))
 }
+rm -f served-url served-checked
+status=0
+timeout "$time_limit" "$here/../../scripts/wine-run.sh" --lf "$1" >"$output" 2>"$errors" &
+host=$!
+
+# The served view: the page with the token, a refusal without it, and one
+# JPEG frame over the WebSocket.
+deadline=$((SECONDS + time_limit))
+url=""
+while [ -z "$url" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$host" 2>/dev/null; do
+    url=$(cat served-url 2>/dev/null || true)
+    sleep 0.2
+done
+if [ -n "$url" ]; then
+    page=$(curl -s --max-time 20 -w '\n%{http_code}' "$url" || true)
+    [ "$(tail -n 1 <<<"$page")" = 200 ] && grep -q '<canvas id="view"' <<<"$page" ||
+        fail "the page did not come: $(tail -n 1 <<<"$page")"
+    refused=$(curl -s --max-time 20 -o /dev/null -w '%{http_code}' "${url%%\?*}" || true)
+    [ "$refused" = 403 ] || fail "the page without its token answered $refused, not 403"
+    frame=$(node "$here/fetch-frame.js" "$url" 2>&1) || fail "no frame came: $frame"
+    echo "served: $frame"
+else
+    fail "the host wrote no URL of a served view"
+fi
+touch served-checked
+wait "$host" || status=$?
+rm -f served-url served-checked
+cat "$output"
+cat "$errors"
 if [ "$status" -eq 124 ]; then
     fail "the host did not finish within $time_limit seconds"
 elif [ "$status" -ne 0 ]; then
@@ -79,6 +104,9 @@ host: read_frame() = true, middle red: yes
 host: set_point_size(40, SKYVANE_SIZE_PIXELS): red across the middle 39 to 41 pixels
 host: fit_view()
 host: save_screenshot(UTF-8 name) = true, a PNG file: yes
+host: serve_view(too small a buffer) = false
+host: serve_view() = true, a URL: yes
+host: the check is done: yes
 host: stop() = true
 host: view_state() = stopped
 host: save_screenshot() after stop = false'

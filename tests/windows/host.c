@@ -9,6 +9,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 /* The function types come from the header, so a changed signature breaks
  * this build instead of the call. */
@@ -38,6 +39,7 @@ struct skyvane_api {
     __typeof__(&hovered_point) hovered_point;
     __typeof__(&take_clicked_point) take_clicked_point;
     __typeof__(&frame_rate) frame_rate;
+    __typeof__(&serve_view) serve_view;
     __typeof__(&set_capacity) set_capacity;
     __typeof__(&capacity) capacity;
     __typeof__(&set_messages) set_messages;
@@ -51,6 +53,13 @@ struct skyvane_api {
 /* stop waits 500 ms for the render thread; on a busy machine Wine can take
  * longer to tear a window down, and a later call finds the thread ended. */
 #define STOP_CALLS 20
+/* How long the served view waits for the check to fetch its page and a
+ * frame. Wine hands the host's output on only once it ends, so the host
+ * writes the URL into a file of its own for the check, which writes the
+ * other file when it is done. */
+#define SERVED_WAIT_MILLISECONDS 60000
+#define SERVED_URL_FILE "served-url"
+#define SERVED_CHECKED_FILE "served-checked"
 
 static void say(const char* format, ...) {
     va_list arguments;
@@ -98,6 +107,7 @@ static int load(HMODULE library, struct skyvane_api* api) {
     api->take_clicked_point =
         (__typeof__(api->take_clicked_point))resolve(library, "take_clicked_point");
     api->frame_rate = (__typeof__(api->frame_rate))resolve(library, "frame_rate");
+    api->serve_view = (__typeof__(api->serve_view))resolve(library, "serve_view");
     api->set_capacity = (__typeof__(api->set_capacity))resolve(library, "set_capacity");
     api->capacity = (__typeof__(api->capacity))resolve(library, "capacity");
     api->set_messages = (__typeof__(api->set_messages))resolve(library, "set_messages");
@@ -107,7 +117,8 @@ static int load(HMODULE library, struct skyvane_api* api) {
            api->clear_points && api->view_state && api->save_screenshot && api->read_frame &&
            api->view_size && api->look_at && api->fit_view && api->set_guides &&
            api->set_point_size && api->hovered_point && api->take_clicked_point &&
-           api->frame_rate && api->set_capacity && api->capacity && api->set_messages;
+           api->frame_rate && api->serve_view && api->set_capacity && api->capacity &&
+           api->set_messages;
 }
 
 static const char* state_name(int32_t state) {
@@ -231,6 +242,32 @@ static void second_run(const struct skyvane_api* api) {
     stop_view(api);
 }
 
+/* The served view: the check fetches the page and a frame at its URL over
+ * Wine's sockets, and the view is served until the check says it is done. */
+static void serve(const struct skyvane_api* api) {
+    char url[256] = "";
+    char small[16] = "";
+    say("serve_view(too small a buffer) = %s",
+        api->serve_view(NULL, small, sizeof small) ? "true" : "false");
+    const bool served = api->serve_view(NULL, url, sizeof url);
+    say("serve_view() = %s, a URL: %s", served ? "true" : "false",
+        strncmp(url, "http://127.0.0.1:", 17) == 0 && strstr(url, "/?token=") != NULL ? "yes"
+                                                                                      : "no");
+    FILE* file = served ? fopen(SERVED_URL_FILE, "w") : NULL;
+    if (file != NULL) {
+        fputs(url, file);
+        fclose(file);
+    }
+    DWORD waited = 0;
+    while (served && GetFileAttributesA(SERVED_CHECKED_FILE) == INVALID_FILE_ATTRIBUTES &&
+           waited < SERVED_WAIT_MILLISECONDS) {
+        Sleep(50);
+        waited += 50;
+    }
+    say("the check is done: %s",
+        GetFileAttributesA(SERVED_CHECKED_FILE) != INVALID_FILE_ATTRIBUTES ? "yes" : "no");
+}
+
 /* The frame and camera calls: the point at the target is in the middle of
  * the frame read back, and the screenshot is written under a name beyond
  * ASCII, given in UTF-8. The library's lines of this run go to standard
@@ -280,6 +317,7 @@ static void third_run(const struct skyvane_api* api) {
     _wremove(L"shot-\u00e6\u65e5.png");
     say("save_screenshot(UTF-8 name) = %s, a PNG file: %s", saved ? "true" : "false",
         png ? "yes" : "no");
+    serve(api);
     stop_view(api);
     say("save_screenshot() after stop = %s", api->save_screenshot("after.png") ? "true" : "false");
 }

@@ -5,6 +5,8 @@
 #include "messages/messages.h"
 #include "platform/wake.h"
 #include "platform/window_system.h"
+#include "serve/serve_view.h"
+#include "serve/server.h"
 #include "skyvane.h"
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/points.h"
@@ -14,6 +16,7 @@
 #include "skyvane/shared/pick_state.h"
 #include "skyvane/shared/run_state.h"
 #include "skyvane/shared/view_requests.h"
+#include "skyvane/shared/viewer_input.h"
 
 #include <cstdlib>
 
@@ -22,6 +25,16 @@ namespace {
 // Long enough for a render thread still opening its window on a loaded
 // machine to end.
 constexpr uint32_t EXIT_WAIT_MILLISECONDS = 30000;
+
+// The served view's threads wait on the library's statics, which exit
+// destroys: the server ends first. On Windows the process has ended every
+// other thread by then, and the server, which would wait for its own, is
+// left as it is.
+void stop_serving_at_exit() {
+#if !defined(_WIN32)
+    stop_server();
+#endif
+}
 
 // Ends the render thread before the data it draws from is destroyed. As an
 // exit handler it is registered after the teardown it must precede, since
@@ -36,6 +49,7 @@ void stop_render_thread_at_exit() {
         thread_release(render_thread);
         render_thread = nullptr;
     }
+    stop_serving_at_exit();
 }
 
 // exit runs the exiting thread's thread-local destructors before any exit
@@ -87,6 +101,7 @@ extern "C" bool start(int32_t width, int32_t height) {
     open_view_requests();
     open_frame_capture();
     open_pick_state();
+    clear_viewer_input();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -108,6 +123,7 @@ extern "C" bool start(int32_t width, int32_t height) {
         return false;
     }
     guard_the_exit_of_this_thread();
+    serve_from_environment();
     return true;
 }
 
@@ -117,6 +133,7 @@ extern "C" bool stop(void) {
     wake_render_thread();
     // Without a thread there is nothing to wait for: the library is idle.
     if (render_thread == nullptr) {
+        stop_server();
         running = false;
         close_point_table();
         close_view_requests();
@@ -128,6 +145,7 @@ extern "C" bool stop(void) {
     const bool ended = thread_wait(render_thread, STOP_WAIT_MILLISECONDS);
     running = !ended;
     if (ended) {
+        stop_server();
         close_point_table();
         close_view_requests();
         close_frame_capture();

@@ -1,11 +1,12 @@
-// Reading a finished frame's pixels for the waiting host threads and for
-// the P key's picture.
+// Reading a finished frame's pixels for the waiting host threads, the
+// server's viewers and the P key's picture.
 #include "skyvane/render/capture.h"
 
 #include "file/png_file.h"
 #include "messages/messages.h"
 #include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/frame_request.h"
+#include "skyvane/shared/served_frames.h"
 
 #include <atomic>
 #include <cstdio>
@@ -83,11 +84,14 @@ void capture_finished_frame(uint64_t number, glm::ivec2 size, bool& key_screensh
     // A key press while the last picture is still being written waits for
     // a later frame.
     const bool for_key = key_screenshot_requested && !key_writer_busy && size.x > 0 && size.y > 0;
-    if (!for_key && !frame_wanted())
+    const bool for_viewers = served_frame_wanted() && size.x > 0 && size.y > 0;
+    if (!for_key && !for_viewers && !frame_wanted())
         return;
     std::shared_ptr<const captured_frame_t> frame = read_pixels(size);
     if (frame_wanted())
         deliver_frame(frame, number);
+    if (for_viewers)
+        offer_served_frame(frame, number);
     if (!for_key)
         return;
     key_screenshot_requested = false;

@@ -1,6 +1,6 @@
 // One frame of the render thread: the host's requests applied, the mesh
 // loaded when needed, the table walked and sized, drawn, picked, captured,
-// presented.
+// presented, with the served pages' input applied first.
 #include "skyvane/render/frame.h"
 
 #include "body/body.h"
@@ -14,6 +14,7 @@
 #include "raster/cpu_raster.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
+#include "skyvane/render/input.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
@@ -149,6 +150,9 @@ bool render_frame() {
     // Taken before the frame is numbered: a host thread waiting for a frame
     // begun after its request then gets this one or a later one.
     take_frame_request();
+    // The pages' input queued before the request was taken is drawn by this
+    // frame; any later input has asked for the next.
+    apply_viewer_input(render_state.target);
     render_state.redraw = false;
     if (!clear_held_window(render_state.target))
         return false;

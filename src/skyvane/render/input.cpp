@@ -1,11 +1,14 @@
-// The window's mouse, key, framebuffer-size and refresh handlers.
+// The window's mouse, key, framebuffer-size and refresh handlers, and the
+// served pages' input handed to them.
 #include "skyvane/render/input.h"
 
 #include "skyvane.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
+#include "skyvane/render/render_target.h"
 #include "skyvane/shared/frame_capture.h"
 #include "skyvane/shared/view_requests.h"
+#include "skyvane/shared/viewer_input.h"
 
 #include <glad/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -77,4 +80,72 @@ void on_key(GLFWwindow* /*window*/, int key, int /*scancode*/, int action, int /
         render_state.picking.info_shown = !render_state.picking.info_shown;
     if (key == GLFW_KEY_H)
         render_state.picking.help_shown = !render_state.picking.help_shown;
+}
+
+namespace {
+
+int window_button(viewer_button_t button) {
+    switch (button) {
+    case viewer_button_t::left:
+        return GLFW_MOUSE_BUTTON_LEFT;
+    case viewer_button_t::middle:
+        return GLFW_MOUSE_BUTTON_MIDDLE;
+    case viewer_button_t::right:
+        break;
+    }
+    return GLFW_MOUSE_BUTTON_RIGHT;
+}
+
+// The page's key letters are the keys' names, and GLFW numbers its letter
+// keys as the capital letters' codes.
+int window_key(char key) {
+    return GLFW_KEY_A + (key - 'A');
+}
+
+// A page reports its cursor only over its picture, and while a drag holds
+// it also beyond: the cursor is over the view while it is inside it.
+void viewer_cursor_at(GLFWwindow* window, glm::ivec2 size, double x, double y) {
+    on_cursor_enter(window,
+                    x >= 0.0 && y >= 0.0 && x < size.x && y < size.y ? GLFW_TRUE : GLFW_FALSE);
+    on_cursor_pos(window, x, y);
+}
+
+void apply_one(render_target_t& target, const viewer_input_t& input) {
+    GLFWwindow* window = target.window;
+    switch (input.kind) {
+    case viewer_input_kind_t::leave:
+        on_cursor_enter(window, GLFW_FALSE);
+        break;
+    case viewer_input_kind_t::move:
+        viewer_cursor_at(window, target.framebuffer_size, input.x, input.y);
+        break;
+    case viewer_input_kind_t::press:
+    case viewer_input_kind_t::release:
+        viewer_cursor_at(window, target.framebuffer_size, input.x, input.y);
+        on_mouse_button(window, window_button(input.button),
+                        input.kind == viewer_input_kind_t::press ? GLFW_PRESS : GLFW_RELEASE, 0);
+        break;
+    case viewer_input_kind_t::wheel:
+        on_scroll(window, 0.0, input.amount);
+        break;
+    case viewer_input_kind_t::key:
+        on_key(window, window_key(input.key), 0, GLFW_PRESS, 0);
+        break;
+    case viewer_input_kind_t::resize:
+        if (!target.offscreen)
+            glfwSetWindowSize(window, input.width, input.height);
+        else if (resize_offscreen_target(target, input.width, input.height))
+            on_framebuffer_size(window, input.width, input.height);
+        break;
+    }
+}
+
+} // namespace
+
+void apply_viewer_input(render_target_t& target) {
+    static viewer_input_t taken[VIEWER_INPUT_CAPACITY];
+    size_t count = 0;
+    take_viewer_input(taken, count);
+    for (size_t i = 0; i < count; ++i)
+        apply_one(target, taken[i]);
 }

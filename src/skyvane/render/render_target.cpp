@@ -113,6 +113,25 @@ bool prepare_render_target(render_target_t& target) {
     return true;
 }
 
+bool resize_offscreen_target(render_target_t& target, int width, int height) {
+    if (!target.offscreen || target.framebuffer == 0)
+        return false;
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        return true;
+    // Back to the size that worked, which the driver gave before.
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, target.framebuffer_size.x,
+                          target.framebuffer_size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, target.framebuffer_size.x,
+                          target.framebuffer_size.y);
+    return false;
+}
+
 bool hold_render_target(const render_target_t& target) {
     return target.offscreen || hold_window_system(target.window);
 }

@@ -45,6 +45,11 @@ GLADloadfunc render_target_loader(const render_target_t& target);
 // cannot be made.
 bool prepare_render_target(render_target_t& target);
 
+// Offscreen: gives the framebuffer width x height pixels (its picture is
+// cleared by the next frame); false, with the size kept, when the driver
+// refuses it.
+bool resize_offscreen_target(render_target_t& target, int width, int height);
+
 // The window's holds (see hold_window_system); offscreen nothing is held.
 bool hold_render_target(const render_target_t& target);
 void release_render_target(const render_target_t& target);

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Fetches Debian's glfw3 source package, once, for the Windows build, which
-# compiles GLFW from it. The source stays in the build folder, never in git.
-# Usage: scripts/fetch-glfw-source.sh [destination]   (default build-windows/sources)
+# Fetches Debian's source packages of glfw3, civetweb and libjpeg-turbo, once
+# each, for the Windows build, which compiles them into the DLL. The sources
+# stay in the build folder, never in git.
+# Usage: scripts/fetch-windows-sources.sh [destination]   (default build-windows/sources)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 destination=${1:-build-windows/sources}
 
-if compgen -G "$destination/glfw3-*/CMakeLists.txt" >/dev/null; then
-    exit 0
-fi
+# Each package, and a file its unpacked tree has.
+packages=(glfw3 civetweb libjpeg-turbo)
+trees=("glfw3-*/CMakeLists.txt" "civetweb-*/src/civetweb.c" "libjpeg-turbo-*/turbojpeg.h")
+wanted=()
+for i in "${!packages[@]}"; do
+    compgen -G "$destination/${trees[$i]}" >/dev/null || wanted+=("${packages[$i]}")
+done
+[ ${#wanted[@]} -eq 0 ] && exit 0
 
 has_source_index() {
-    apt-get source --print-uris glfw3 >/dev/null 2>&1
+    apt-get source --print-uris "${wanted[@]}" >/dev/null 2>&1
 }
 
 # A deb-src twin of every Debian archive entry the machine already uses, so
@@ -50,7 +56,7 @@ add_deb_src() {
 
 if ! has_source_index; then
     if [ "$(id -u)" -ne 0 ]; then
-        echo "No source index for glfw3: add a deb-src entry and run apt-get update as root." >&2
+        echo "No source index for ${wanted[*]}: add a deb-src entry and run apt-get update as root." >&2
         exit 1
     fi
     if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -58,7 +64,7 @@ if ! has_source_index; then
     fi
     apt-get update -qq
     if ! has_source_index; then
-        echo "apt-get cannot find the glfw3 source package." >&2
+        echo "apt-get cannot find the source packages of ${wanted[*]}." >&2
         exit 1
     fi
 fi
@@ -66,4 +72,4 @@ fi
 mkdir -p "$destination"
 cd "$destination"
 # As root apt cannot hand the download to its unprivileged user here.
-apt-get source -qq -o APT::Sandbox::User=root glfw3
+apt-get source -qq -o APT::Sandbox::User=root "${wanted[@]}"
