@@ -1,6 +1,7 @@
 // The two ways of drawing points side by side over scenes handed to them as
-// records: the dense lattice, points at random in a cube, a terrain, and
-// millions of small points; for the CPU way also its steps one by one.
+// records: the dense lattice and its first 1,000, points at random in a
+// cube, a terrain, and millions of small points; for the CPU way also its
+// steps one by one.
 #include "probe.h"
 #include "scene.h"
 #include "stages.h"
@@ -13,6 +14,7 @@
 #include "skyvane.h"
 #include "skyvane/render/render_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -186,9 +188,13 @@ void bench_raster_scenes(const config_t& config, table_t& table) {
                             nullptr};
     draw_scratch_t scratch;
     const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};
+    // The lattice's first 1,000 records: a frame of few points, where the
+    // CPU way's fixed cost per frame shows.
+    const int32_t few = std::min(config.draw_points, 1000);
     for (const auto& [subject, points] :
          {std::pair{std::string("dense lattice, ") + format_count(config.draw_points),
                     lattice(config.draw_points)},
+          std::pair{std::string("lattice, first ") + format_count(few), lattice(few)},
           std::pair{std::string("random cube, ") + format_count(config.raster_points) +
                         ", scale 0.5",
                     random_cube(config.raster_points, 0.5f)},

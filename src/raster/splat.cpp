@@ -116,44 +116,56 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     if (hidden_in_tiles(tiles, x0, x1, y0, y1, nearest_depth))
         return fate_t::hidden;
     touched.add(pixel_rect_t{x0, y0, x1, y1});
-    // A first test without roots or divisions: the ray q = (rx, ry, -1)
-    // meets the sphere where |q x c|^2 < r^2 |q|^2, and with (rx, ry) taken
-    // from the centre's projection p the cross product's terms keep their
-    // precision however small the sphere: q x c = (-cz dy, cz dx, dx cy -
-    // dy cx) for (dx, dy) = (rx, ry) - p. The cast itself decides at the
-    // outline, as the shader does.
+    // The ray q = (rx, ry, -1) meets the sphere where D = r^2 |q|^2 -
+    // |q x c|^2 > 0, and with (rx, ry) taken from the centre's projection p
+    // the cross product's terms keep their precision however small the
+    // sphere: q x c = (-cz dy, cz dx, dx cy - dy cx) for (dx, dy) = (rx, ry) -
+    // p. The nearest hit is at s q for s = (q.c - sqrt(D)) / |q|^2, at eye
+    // depth -s: one root a pixel, where the shader's cast along the unit
+    // ray takes two and more divisions.
     const glm::vec2 projected = glm::vec2(eye) / -eye.z;
     const float cz2 = eye.z * eye.z;
-    const float r2 = radius * radius * (1.0f + 1.0e-3f);
+    const float r2 = radius * radius;
     for (int y = y0; y <= y1; ++y) {
         const float ry = view.row_ray[static_cast<size_t>(y)];
         const float dy = ry - projected.y;
         const float ry2 = ry * ry + 1.0f;
+        const float row_dot = ry * eye.y - eye.z;
         for (int x = x0; x <= x1; ++x) {
             const float rx = view.column_ray[static_cast<size_t>(x)];
             const float dx = rx - projected.x;
             const float skew = dx * eye.y - dy * eye.x;
-            if (!(cz2 * (dx * dx + dy * dy) + skew * skew < r2 * (rx * rx + ry2)))
+            const float q2 = rx * rx + ry2;
+            const float d = r2 * q2 - (cz2 * (dx * dx + dy * dy) + skew * skew);
+            if (!(d > 0.0f))
                 continue;
-            sphere_hit_t hit{};
-            if (!cast_ray(view, splat_ray(view, x, y), eye, radius, hit))
-                continue;
+            // The window depth as the shader forms it from z = -s: far off
+            // the depths of neighbouring spheres differ by a few steps of a
+            // float, and any other order of operations parts ties.
+            const float z = (std::sqrt(d) - (rx * eye.x + row_dot)) / q2;
+            const float depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
             // GL's depth test keeps nothing at the cleared depth of 1.
-            if (!(hit.depth < 1.0f))
+            if (!(depth < 1.0f))
                 continue;
-            splat_word(buffer.at(x, y), pixel_word(std::max(hit.depth, 0.0f), record));
+            splat_word(buffer.at(x, y), pixel_word(std::max(depth, 0.0f), record));
         }
     }
     return fate_t::splatted;
 }
 
-// Each tile's farthest depth splatted, 1 where a pixel holds none.
-void sum_up_tiles(const visibility_t& buffer, std::vector<float>& farthest, int columns, int rows,
-                  work_pool_t& pool) {
-    run_tasks(pool, static_cast<size_t>(rows), [&](size_t ty) {
-        const int y0 = static_cast<int>(ty) * SPLAT_TILE_PIXELS;
+// Each tile's farthest depth splatted, 1 where a pixel holds none, over the
+// tiles of `reached`: the others hold no splat and keep their 1.
+void sum_up_tiles(const visibility_t& buffer, const pixel_rect_t& reached,
+                  std::vector<float>& farthest, int columns, work_pool_t& pool) {
+    if (reached.empty())
+        return;
+    const int first_row = reached.y0 / SPLAT_TILE_PIXELS;
+    const int rows = reached.y1 / SPLAT_TILE_PIXELS - first_row + 1;
+    run_tasks(pool, static_cast<size_t>(rows), [&](size_t task) {
+        const int ty = first_row + static_cast<int>(task);
+        const int y0 = ty * SPLAT_TILE_PIXELS;
         const int y1 = std::min(y0 + SPLAT_TILE_PIXELS, buffer.size.y);
-        for (int tx = 0; tx < columns; ++tx) {
+        for (int tx = reached.x0 / SPLAT_TILE_PIXELS; tx <= reached.x1 / SPLAT_TILE_PIXELS; ++tx) {
             const int x0 = tx * SPLAT_TILE_PIXELS;
             const int x1 = std::min(x0 + SPLAT_TILE_PIXELS, buffer.size.x);
             float most = 0.0f;
@@ -162,7 +174,8 @@ void sum_up_tiles(const visibility_t& buffer, std::vector<float>& farthest, int 
                     const uint64_t word = buffer.read(x, y);
                     most = std::max(most, word == EMPTY_PIXEL ? 1.0f : word_depth(word));
                 }
-            farthest[ty * static_cast<size_t>(columns) + static_cast<size_t>(tx)] = most;
+            farthest[static_cast<size_t>(ty) * static_cast<size_t>(columns) +
+                     static_cast<size_t>(tx)] = most;
         }
     });
 }
@@ -222,6 +235,7 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     result.task_touched.assign(kept, pixel_rect_t{});
     size_t begin = 0;
     bool summed = false;
+    pixel_rect_t reached; // by the rounds so far
     for (const float end_share : ROUND_ENDS) {
         const size_t end = std::min(kept, static_cast<size_t>(std::ceil(end_share * kept)));
         if (end <= begin)
@@ -242,15 +256,16 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
             result.task_splatted[begin + task] = splatted;
             result.task_touched[begin + task] = touched;
         });
+        for (size_t task = begin; task < end; ++task)
+            reached.add(result.task_touched[task]);
         begin = end;
         if (begin < kept) {
-            sum_up_tiles(buffer, result.tile_farthest, columns, rows, pool);
+            sum_up_tiles(buffer, reached, result.tile_farthest, columns, pool);
             summed = true;
         }
     }
     result.splatted = 0;
     for (const size_t count : result.task_splatted)
         result.splatted += count;
-    for (const pixel_rect_t& touched : result.task_touched)
-        buffer.touched.add(touched);
+    buffer.touched.add(reached);
 }
