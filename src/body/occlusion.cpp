@@ -2,6 +2,8 @@
 // the window, front to back.
 #include "body/occlusion.h"
 
+#include "body/bucket_offsets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -422,14 +424,7 @@ void order_front_to_back(const point_view_t& view, const grid_t& grid,
             if (tested(placed[i]))
                 ++counts[bucket_of(placed[i])];
     });
-    uint32_t total = 0;
-    for (size_t b = 0; b < BUCKETS; ++b)
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            uint32_t& count = o.bucket_counts[chunk * BUCKETS + b];
-            const uint32_t n = count;
-            count = total;
-            total += n;
-        }
+    const uint32_t total = bucket_offsets(o.bucket_counts.data(), chunks, BUCKETS);
     o.order.resize(total);
     o.order_rows.resize(total);
     run_tasks(pool, chunks, [&](size_t chunk) {

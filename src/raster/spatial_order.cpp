@@ -1,6 +1,7 @@
 // The Morton sort of the records, a radix pass a frame.
 #include "raster/spatial_order.h"
 
+#include "body/bucket_offsets.h"
 #include "camera/finite.h"
 
 #include <algorithm>
@@ -77,14 +78,7 @@ void sort_pass(spatial_order_t& s, const std::vector<point_instance_t>& points, 
         for (size_t i = chunk * CHUNK; i < end; ++i)
             ++counts[bucket(i)];
     });
-    uint32_t total = 0;
-    for (size_t b = 0; b < BUCKETS; ++b)
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            uint32_t& c = s.counts[chunk * BUCKETS + b];
-            const uint32_t n = c;
-            c = total;
-            total += n;
-        }
+    bucket_offsets(s.counts.data(), chunks, BUCKETS);
     s.spare.resize(count);
     run_tasks(pool, chunks, [&](size_t chunk) {
         uint32_t* next = &s.counts[chunk * BUCKETS];

@@ -80,6 +80,17 @@ async function servingHost(width, height) {
     return { host, url };
 }
 
+// A served host and a browser of the test's own, both closed after it.
+async function servedView(t, width, height) {
+    const { host, url } = await servingHost(width, height);
+    const browser = await launchBrowser();
+    t.after(async () => {
+        await browser.close();
+        await host.close();
+    });
+    return { host, url, browser };
+}
+
 async function launchBrowser() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "skyvane-browser-"));
     const args = [
@@ -190,6 +201,6 @@ function difference(a, b, far = 48) {
 }
 
 module.exports = {
-    Host, servingHost, launchBrowser, openView, waitForStill, eventually, canvasPixels,
+    Host, servingHost, servedView, launchBrowser, openView, waitForStill, eventually, canvasPixels,
     hostFrame, difference, sleep,
 };

@@ -12,12 +12,7 @@ const h = require("./harness");
 const CENTRE = [-182.2, 787.72, 817.17];
 
 test("the page's input reaches the view", async (t) => {
-    const { host, url } = await h.servingHost(400, 300);
-    const browser = await h.launchBrowser();
-    t.after(async () => {
-        await browser.close();
-        await host.close();
-    });
+    const { host, url, browser } = await h.servedView(t, 400, 300);
     const big = await host.command(`point ${CENTRE[0]} ${CENTRE[1]} ${CENTRE[2]} 6`);
     await host.command(`point ${CENTRE[0] + 500} ${CENTRE[1] + 200} ${CENTRE[2]} 4`);
     await host.command("grid 200");

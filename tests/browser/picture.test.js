@@ -7,12 +7,7 @@ const assert = require("node:assert");
 const h = require("./harness");
 
 test("the page's picture and size follow the view", async (t) => {
-    const { host, url } = await h.servingHost(400, 300);
-    const browser = await h.launchBrowser();
-    t.after(async () => {
-        await browser.close();
-        await host.close();
-    });
+    const { host, url, browser } = await h.servedView(t, 400, 300);
     await host.command(`point ${-182.2} ${787.72} ${817.17} 6`);
     await host.command(`point ${-182.2 + 300} ${787.72 + 150} ${817.17} 3`);
     await host.command("grid 300");

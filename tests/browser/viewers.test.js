@@ -16,12 +16,7 @@ async function framesOver(page, ms) {
 }
 
 test("viewers at once", async (t) => {
-    const { host, url } = await h.servingHost(400, 300);
-    const browser = await h.launchBrowser();
-    t.after(async () => {
-        await browser.close();
-        await host.close();
-    });
+    const { host, url, browser } = await h.servedView(t, 400, 300);
     await host.command("grid 2000");
     await host.command("animate 1");
     const first = await h.openView(browser, url, 400, 300);
