@@ -5,7 +5,6 @@
 #include "body/draw_sprites.h"
 #include "body/occlusion.h"
 #include "body/record_buffer.h"
-#include "shader/shader.h"
 #include "shader/uniform.h"
 
 #include <algorithm>

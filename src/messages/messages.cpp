@@ -1,11 +1,15 @@
-// The texts of every line the library prints, and the printing of them.
+// The texts of every line the library prints, the printing of them, and
+// where they go from the library's load.
 #include "messages/messages.h"
 
 #include "messages/message_target.h"
+#include "skyvane.h"
 
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 constexpr message_text_t MESSAGE_TEXTS[] = {
     {message_t::already_running, "Already running! Call stop before calling start again"},
@@ -151,3 +155,26 @@ void flush_messages() {
     if (std::FILE* stream = message_stream())
         std::fflush(stream);
 }
+
+namespace {
+
+// SKYVANE_MESSAGES is read while the library loads, before the host can make
+// any call, so a call of set_messages always comes later and wins. Unset or
+// empty, it leaves the default.
+struct environment_choice_t {
+    environment_choice_t() {
+        const char* value = std::getenv("SKYVANE_MESSAGES");
+        if (value == nullptr || *value == '\0')
+            return;
+        if (std::strcmp(value, "stdout") == 0)
+            set_message_target(SKYVANE_MESSAGES_STDOUT);
+        else if (std::strcmp(value, "stderr") == 0)
+            set_message_target(SKYVANE_MESSAGES_STDERR);
+        else if (std::strcmp(value, "none") == 0)
+            set_message_target(SKYVANE_MESSAGES_NONE);
+        else
+            print_message(message_t::messages_environment_unknown, value);
+    }
+} environment_choice;
+
+} // namespace

@@ -3,7 +3,6 @@
 
 #include "messages/messages.h"
 #include "skyvane.h"
-#include "skyvane/host/points.h"
 #include "skyvane/render/frame_records.h"
 #include "skyvane/shared/point_table.h"
 

@@ -14,6 +14,7 @@
 #include "raster/cpu_raster.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
+#include "skyvane/render/frame_records.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"

@@ -3,10 +3,7 @@
 // its pixels when a host or the P key asked, and the present.
 #pragma once
 
-#include "body/point_instance.h"
 #include "skyvane/render/render_target.h"
-
-#include <vector>
 
 // How long the load of the mesh waits after one failed, before the next
 // attempt; the mesh file may be put in place meanwhile.

@@ -3,6 +3,7 @@
 #include "skyvane/render/input.h"
 
 #include "skyvane.h"
+#include "skyvane/render/frame_records.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"

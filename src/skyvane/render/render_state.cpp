@@ -1,6 +1,8 @@
 // The render thread's own state, and its reset at the start of a run.
 #include "skyvane/render/render_state.h"
 
+#include "skyvane/render/frame_records.h"
+
 render_state_t render_state;
 draw_scratch_t draw_scratch;
 cpu_raster_t cpu_raster;

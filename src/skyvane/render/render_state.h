@@ -9,7 +9,6 @@
 #include "body/guides.h"
 #include "camera/camera.h"
 #include "raster/cpu_raster.h"
-#include "skyvane/render/frame_records.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_target.h"
 

@@ -2,7 +2,6 @@
 // point calls and the render thread's frame share.
 #pragma once
 
-#include "body/point_instance.h"
 #include "platform/platform.h"
 #include "skyvane.h"
 

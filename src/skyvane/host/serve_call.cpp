@@ -1,5 +1,5 @@
 // serve_view, and the serving that SKYVANE_SERVE asks of every start.
-#include "serve/serve_view.h"
+#include "skyvane/host/serve_call.h"
 
 #include "messages/messages.h"
 #include "serve/address.h"
