@@ -77,6 +77,32 @@ void stop_render_thread_first_at_exit() {
     std::atexit(stop_render_thread_at_exit);
 }
 
+// Opens what the host's calls and the render thread share in a run: the
+// point table, the view's requests, the frame hand-over, the picking and the
+// served pages' input, each as a new run finds it.
+bool open_run() {
+    if (!open_point_table())
+        return false;
+    open_view_requests();
+    open_frame_capture();
+    open_pick_state();
+    clear_viewer_input();
+    return true;
+}
+
+// Ends the run once no render thread of it is left: the served view first,
+// whose threads still read what is shared, then what is shared, which
+// refuses the host's calls from then on.
+void close_run() {
+    stop_server();
+    close_point_table();
+    close_view_requests();
+    close_frame_capture();
+    close_pick_state();
+    running = false;
+    current_view_state = SKYVANE_VIEW_STOPPED;
+}
+
 } // namespace
 
 extern "C" bool start(int32_t width, int32_t height) {
@@ -96,12 +122,8 @@ extern "C" bool start(int32_t width, int32_t height) {
     // Open before the thread exists, so its first walk meets no points of an
     // earlier run. No render thread is left from an earlier run, so the
     // frame's records are quiet while the table is sized.
-    if (!open_point_table())
+    if (!open_run())
         return false;
-    open_view_requests();
-    open_frame_capture();
-    open_pick_state();
-    clear_viewer_input();
 
     // A host that unloads the library while its render thread runs must not
     // take the thread's code away.
@@ -111,17 +133,13 @@ extern "C" bool start(int32_t width, int32_t height) {
     stop_requested = false;
     current_view_state = SKYVANE_VIEW_OPENING;
     render_thread = thread_create(render_thread_main, arguments);
-    running = render_thread != nullptr;
-    if (!running) {
-        close_point_table();
-        close_view_requests();
-        close_frame_capture();
-        close_pick_state();
-        current_view_state = SKYVANE_VIEW_STOPPED;
+    if (render_thread == nullptr) {
+        close_run();
         delete arguments;
         print_message(message_t::thread_not_created);
         return false;
     }
+    running = true;
     guard_the_exit_of_this_thread();
     serve_from_environment();
     return true;
@@ -132,29 +150,14 @@ extern "C" bool stop(void) {
     // A view with nothing to draw waits for a wake.
     wake_render_thread();
     // Without a thread there is nothing to wait for: the library is idle.
-    if (render_thread == nullptr) {
-        stop_server();
-        running = false;
-        close_point_table();
-        close_view_requests();
-        close_frame_capture();
-        close_pick_state();
-        current_view_state = SKYVANE_VIEW_STOPPED;
-        return true;
-    }
-    const bool ended = thread_wait(render_thread, STOP_WAIT_MILLISECONDS);
-    running = !ended;
-    if (ended) {
-        stop_server();
-        close_point_table();
-        close_view_requests();
-        close_frame_capture();
-        close_pick_state();
+    if (render_thread != nullptr) {
+        if (!thread_wait(render_thread, STOP_WAIT_MILLISECONDS))
+            return false;
         thread_release(render_thread);
         render_thread = nullptr;
-        current_view_state = SKYVANE_VIEW_STOPPED;
     }
-    return ended;
+    close_run();
+    return true;
 }
 
 extern "C" int32_t view_state(void) {

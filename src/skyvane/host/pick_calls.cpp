@@ -18,23 +18,11 @@ uint64_t hand_over(const picked_t& picked, float* xyz) {
 } // namespace
 
 extern "C" uint64_t hovered_point(float* xyz) {
-    lock_acquire(pick_lock);
-    const picked_t hovered =
-        pick_state.view_open ? pick_state.hovered : picked_t{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
-    lock_release(pick_lock);
-    return hand_over(hovered, xyz);
+    return hand_over(read_hovered(), xyz);
 }
 
 extern "C" uint64_t take_clicked_point(float* xyz) {
-    picked_t click{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
-    lock_acquire(pick_lock);
-    if (pick_state.run_open && pick_state.click_count > 0) {
-        click = pick_state.clicks[pick_state.first_click];
-        pick_state.first_click = (pick_state.first_click + 1) % CLICK_QUEUE_SIZE;
-        --pick_state.click_count;
-    }
-    lock_release(pick_lock);
-    return hand_over(click, xyz);
+    return hand_over(take_click(), xyz);
 }
 
 extern "C" float frame_rate(void) {
