@@ -11,6 +11,7 @@
 #include "camera/camera.h"
 #include "probe.h"
 #include "skyvane.h"
+#include "skyvane/render/asset_files.h"
 #include "skyvane/render/render_state.h"
 
 #include <algorithm>

@@ -11,8 +11,9 @@
 #include "camera/camera.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/gl_setup.h"
 #include "skyvane/render/render_state.h"
-#include "skyvane/render/render_thread.h"
+#include "skyvane/render/window.h"
 
 #include <cstdio>
 #include <string>

@@ -10,6 +10,7 @@
 #include "body/mesh.h"
 #include "camera/camera.h"
 #include "skyvane.h"
+#include "skyvane/render/asset_files.h"
 #include "skyvane/render/pick.h"
 
 #include <cstdio>

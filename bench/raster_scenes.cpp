@@ -12,6 +12,7 @@
 #include "camera/camera.h"
 #include "raster/cpu_raster.h"
 #include "skyvane.h"
+#include "skyvane/render/asset_files.h"
 #include "skyvane/render/render_state.h"
 
 #include <algorithm>

@@ -45,5 +45,6 @@ set(SKYVANE_PC_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # The way up from the .pc file to the prefix, e.g. ../.. for lib/pkgconfig.
 file(RELATIVE_PATH SKYVANE_PC_TO_PREFIX /prefix/${SKYVANE_PC_INSTALL_DIR} /prefix)
 string(REGEX REPLACE "/$" "" SKYVANE_PC_TO_PREFIX ${SKYVANE_PC_TO_PREFIX})
+string(JOIN ", " SKYVANE_ASSET_NAMES ${SKYVANE_ASSET_FILES})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/skyvane.pc.in ${CMAKE_BINARY_DIR}/skyvane.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/skyvane.pc DESTINATION ${SKYVANE_PC_INSTALL_DIR})

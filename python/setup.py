@@ -15,8 +15,6 @@ from setuptools import setup
 from wheel.bdist_wheel import bdist_wheel
 
 HERE = Path(__file__).resolve().parent
-FILES = ("vertex.glsl", "fragment.glsl", "quad_vertex.glsl", "mesh_vertex.glsl",
-         "mesh_fragment.glsl", "Icosphere.obj")
 
 
 def load_binding():
@@ -27,6 +25,27 @@ def load_binding():
 
 
 LIBRARY = load_binding().find_library()
+
+
+def package_file(name):
+    """A file of the library's CMake package, from the build folder or the
+    installed tree."""
+    for place in (LIBRARY.parent / name, LIBRARY.parent / "cmake" / "skyvane" / name):
+        if place.is_file():
+            return place.read_text()
+    raise FileNotFoundError(f"no {name} beside {LIBRARY}")
+
+
+def package_setting(file, pattern):
+    found = re.search(pattern, package_file(file))
+    if not found:
+        raise ValueError(f"{file} beside {LIBRARY} sets nothing like {pattern}")
+    return found.group(1)
+
+
+# The files the library reads, as its CMake package names them.
+FILES = tuple(package_setting("skyvaneConfig.cmake",
+                              r'set\(skyvane_ASSET_FILES "([^"]+)"\)').split(";"))
 
 
 def files_folder():
@@ -41,13 +60,7 @@ def files_folder():
 
 def version():
     """The library's, from the CMake package version file beside it."""
-    for place in (LIBRARY.parent / "skyvaneConfigVersion.cmake",
-                  LIBRARY.parent / "cmake" / "skyvane" / "skyvaneConfigVersion.cmake"):
-        if place.is_file():
-            found = re.search(r'set\(PACKAGE_VERSION "([^"]+)"\)', place.read_text())
-            if found:
-                return found.group(1)
-    raise FileNotFoundError(f"no skyvaneConfigVersion.cmake beside {LIBRARY}")
+    return package_setting("skyvaneConfigVersion.cmake", r'set\(PACKAGE_VERSION "([^"]+)"\)')
 
 
 def staged_package(folder):

@@ -6,6 +6,7 @@
 #include "gl_context.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
+#include "skyvane/render/asset_files.h"
 #include "support/offscreen_framebuffer.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"

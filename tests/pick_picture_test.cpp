@@ -7,6 +7,7 @@
 #include "body/mesh.h"
 #include "camera/camera.h"
 #include "shader/shader.h"
+#include "skyvane/render/asset_files.h"
 #include "skyvane/render/pick.h"
 #include "support/frame_drawing.h"
 

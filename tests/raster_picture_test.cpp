@@ -6,6 +6,7 @@
 
 #include "body/mesh.h"
 #include "raster/cpu_raster.h"
+#include "skyvane/render/asset_files.h"
 #include "skyvane/render/pick.h"
 
 #include <cmath>

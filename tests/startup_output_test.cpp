@@ -39,7 +39,7 @@ class StartupOutput : public ::testing::Test {
         library_dir = dir / library;
         for (const char* name : SHADER_FILES)
             fs::rename(dir / name, dir / assets / name);
-        fs::rename(dir / "Icosphere.obj", dir / assets / "Icosphere.obj");
+        fs::rename(dir / MESH_PATH, dir / assets / MESH_PATH);
         run_dir = dir / from;
     }
 

@@ -4,9 +4,6 @@
 
 #include <glad/gl.h>
 
-// The file of the mesh every point is drawn with.
-constexpr const char* MESH_PATH = "Icosphere.obj";
-
 // Attribute 0 is the mesh's vertex position; 1 to 3 are the position, scale
 // and colour of a point_instance_t, one record per instance.
 struct body_t {

@@ -7,6 +7,7 @@
 #   -P install_test.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/pip_install.cmake)
+include(${SOURCE_DIR}/cmake/asset-files.cmake)
 
 # A host run from elsewhere finds all six files in the installed tree: its
 # render thread prints no failure and the host ends cleanly.
@@ -23,10 +24,10 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${ELSEWHERE})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
+skyvane_asset_files(${SOURCE_DIR} asset_files)
+list(TRANSFORM asset_files PREPEND share/skyvane/)
 foreach(file include/skyvane.h lib/libskyvane.so lib/pkgconfig/skyvane.pc
-        lib/cmake/skyvane/skyvaneConfig.cmake share/skyvane/vertex.glsl
-        share/skyvane/fragment.glsl share/skyvane/quad_vertex.glsl share/skyvane/mesh_vertex.glsl
-        share/skyvane/mesh_fragment.glsl share/skyvane/Icosphere.obj
+        lib/cmake/skyvane/skyvaneConfig.cmake ${asset_files}
         share/skyvane/python/skyvane.py share/skyvane/python/setup.py
         share/skyvane/python/pyproject.toml)
     if(NOT EXISTS ${PREFIX}/${file})

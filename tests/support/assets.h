@@ -1,10 +1,9 @@
-// The files the library reads, as the source tree ships them.
+// The files the library reads, copied from the source tree's assets folder.
 #pragma once
 
-#include <filesystem>
+#include "skyvane/render/asset_files.h"
 
-constexpr const char* SHADER_FILES[] = {"vertex.glsl", "fragment.glsl", "quad_vertex.glsl",
-                                        "mesh_vertex.glsl", "mesh_fragment.glsl"};
+#include <filesystem>
 
 // Copies the shaders, and the mesh too when asked, into the folder.
 inline void copy_assets(const std::filesystem::path& into, bool with_mesh) {
@@ -12,5 +11,5 @@ inline void copy_assets(const std::filesystem::path& into, bool with_mesh) {
     for (const char* name : SHADER_FILES)
         std::filesystem::copy_file(assets / name, into / name);
     if (with_mesh)
-        std::filesystem::copy_file(assets / "Icosphere.obj", into / "Icosphere.obj");
+        std::filesystem::copy_file(assets / MESH_PATH, into / MESH_PATH);
 }

@@ -8,6 +8,7 @@
 #include "body/draw_sprites.h"
 #include "gl_context.h"
 #include "shader/shader.h"
+#include "skyvane/render/asset_files.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>

@@ -12,6 +12,7 @@
 #include "messages/messages.h"
 #include "platform/window_system.h"
 #include "raster/cpu_raster.h"
+#include "skyvane/render/asset_files.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
 #include "skyvane/render/frame_records.h"
