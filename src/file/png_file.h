@@ -1,13 +1,10 @@
 // Writing a picture as a PNG file, under a UTF-8 path on every platform.
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstdint>
 #include <string>
-
-enum class file_mode_t {
-    replace, // an existing file is overwritten
-    new_only // fails with reason "exists" when the file is there already
-};
 
 // Writes width x height 8-bit RGB pixels, rows from the top, as a PNG file:
 // whole under a name of its own beside the path first, then renamed to the

@@ -2,7 +2,8 @@
 // core context from EGL on Mesa's surfaceless platform, current on the
 // render thread with no surface at all (the frames go to a framebuffer
 // object). libEGL is loaded when first needed, so a host on a desktop needs
-// nothing more.
+// nothing more. Windows always has a window system: there the view never
+// draws offscreen and no such context opens.
 #pragma once
 
 #include <string>

@@ -18,29 +18,6 @@ using clock_type = std::chrono::steady_clock;
 
 } // namespace
 
-#if defined(_WIN32)
-
-// The DLL draws in a window: Windows always has a window system.
-std::string choose_render_target(render_target_t& target) {
-    target.offscreen = false;
-    return "";
-}
-
-bool open_offscreen_target(render_target_t& /*target*/, int /*width*/, int /*height*/,
-                           const std::string& /*reason*/) {
-    return false;
-}
-
-GLADloadfunc render_target_loader(const render_target_t& /*target*/) {
-    return glfwGetProcAddress;
-}
-
-bool close_offscreen_target(render_target_t& /*target*/) {
-    return false;
-}
-
-#else
-
 std::string choose_render_target(render_target_t& target) {
     std::string reason = offscreen_reason();
     target.offscreen = !reason.empty();
@@ -77,8 +54,6 @@ bool close_offscreen_target(render_target_t& target) {
     publish_view_size(0, 0);
     return true;
 }
-
-#endif
 
 // The window's framebuffer matches the default one of GLFW: 8-bit colour
 // and a 24-bit depth with 8 bits of stencil.
