@@ -3,7 +3,7 @@
 #include "file/read_file.h"
 #include "shader/shader.h"
 
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 

@@ -1,8 +1,8 @@
 // Uniforms set by name arrive in the program, of every type the setter takes.
 #include "shader/uniform.h"
 
-#include "gl_context.h"
 #include "shader/shader.h"
+#include "support/gl_context.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 
