@@ -2,7 +2,7 @@
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/output.h"
-#include "support/private_display.h"
+#include "support/own_display.h"
 #include "support/run.h"
 #include "support/scratch_dir.h"
 #include "support/x11_window.h"
@@ -85,18 +85,7 @@ bool matches(const std::string& text, const std::string& pattern) {
     return std::regex_match(text, std::regex(pattern));
 }
 
-class Offscreen : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
-    void TearDown() override {
-        if (view_state() != SKYVANE_VIEW_STOPPED) {
-            EXPECT_TRUE(stop_eventually());
-        }
-        unsetenv("SKYVANE_OFFSCREEN");
-        close_private_display(display);
-    }
-    private_display_t display;
-};
+class Offscreen : public OwnDisplay {};
 
 // Both draw with the same GL implementation, but blending rounds into the
 // window's BGRA pixels and the framebuffer's RGBA ones each its own way: a
