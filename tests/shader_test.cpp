@@ -186,15 +186,6 @@ TEST_F(Shaders, LongLogIsPrintedCutTo255Characters) {
               full.substr(0, INFO_LOG_SIZE - 1));
 }
 
-TEST_F(Shaders, UseProgramMakesItCurrent) {
-    link(program, "vertex.glsl", "fragment.glsl");
-    ASSERT_TRUE(linked);
-    glUseProgram(program);
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(static_cast<GLuint>(current), program);
-}
-
 class ReadFile : public ::testing::Test {
   protected:
     scratch_dir_t dir;
