@@ -254,10 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Values, SpoiledPoints, ::testing::ValuesIn(mended_input
 
 // What a run with a broken asset file must come to.
 enum class outcome_t {
-    setup_fails,   // the render thread prints its lines and ends; stop returns true
-    never_drawn,   // the view runs on with its line printed; no point is drawn
-    points_drawn,  // points are drawn without a GL error
-    drawn_in_error // points are drawn, and GL reports an error in its debug blocks
+    setup_fails,         // the render thread prints its lines and ends; stop returns true
+    never_drawn,         // the view runs on with its line printed; no point is drawn
+    drawn_once_put_back, // as never_drawn until the shipped file is put back
+    points_drawn,        // points are drawn without a GL error
+    drawn_in_error       // points are drawn, and GL reports an error in its debug blocks
 };
 
 struct bad_asset_t {
@@ -388,8 +389,9 @@ const bad_asset_t BAD_ASSETS[] = {
                             "    gl_Position = projection_t * eye;\n}\n");
      },
      outcome_t::points_drawn, ""},
-    // Reported once, however many frames pass without it.
-    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::never_drawn,
+    // Reported once, however many frames pass without it, and read once it
+    // is there.
+    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::drawn_once_put_back,
      "Failed to find Icosphere\\.obj in any of: FOLDERS; points are not drawn until it can be "
      "read\\.\n"},
     {"EmptyMesh", "Icosphere.obj", [] { return std::string(); }, outcome_t::never_drawn,
@@ -477,6 +479,11 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
             EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (bad.outcome == outcome_t::drawn_once_put_back) {
+            EXPECT_FALSE(all_live_points_drawn());
+            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / bad.file, dir / bad.file);
+            EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
+        }
         // A failed set-up ends the render thread by itself; otherwise it runs on.
         if (bad.outcome == outcome_t::setup_fails) {
             EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 60.0));
@@ -493,7 +500,8 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     EXPECT_FALSE(one.free);
     EXPECT_FALSE(two.free);
     // The run has ended, so its last frame's records are quiet.
-    EXPECT_EQ(frame_points.size(), drawn(bad.outcome) ? 2u : 0u);
+    const bool points_shown = drawn(bad.outcome) || bad.outcome == outcome_t::drawn_once_put_back;
+    EXPECT_EQ(frame_points.size(), points_shown ? 2u : 0u);
     EXPECT_TRUE(matches(printed, lines)) << printed.substr(0, 2000);
     expect_gl_errors_as_due(bad, printed);
 }
