@@ -6,9 +6,9 @@
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/draw_sprites.h"
-#include "gl_context.h"
 #include "shader/shader.h"
 #include "skyvane/render/asset_files.h"
+#include "support/gl_context.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>
