@@ -23,7 +23,8 @@ constexpr int COLOUR_STEPS = 2;
 // Beyond that, pixels may differ only where the float arithmetic of the two
 // ways can part: at a sphere's outline, where a pixel centre lies within
 // rounding of the edge (a neighbour then shows what the other picture shows
-// there), and at exact depth ties, where two surfaces fall on the same step
+// there, or the ray through it grazes a sphere within GRAZING of its
+// squared radius), and at exact depth ties, where two surfaces fall on the same step
 // of the 24-bit depth buffer (GL keeps the one drawn first, the CPU way the
 // nearer before rounding). At most this share of the lit pixels differs at
 // all.
@@ -31,6 +32,26 @@ constexpr double MOST_DIFFERING_SHARE = 0.002;
 // Steps of the depth buffer two surfaces may lie apart and count as tied:
 // the rounding of a depth into 24 bits.
 constexpr uint32_t TIE_STEPS = 1;
+// How near, as a share of the squared radius, a pixel's ray may pass by a
+// sphere's outline for float rounding to put it inside or out: the squared
+// distance of the ray from a centre some 2,500 units away is good to a few
+// parts in 10^4 of a radius of 20.
+constexpr float GRAZING = 1e-3f;
+
+// Whether the ray through pixel (x, y) passes within rounding of the outline
+// of one of `points`: such a pixel may show that sphere on one way only.
+bool grazes_an_outline(const splat_view_t& view, const std::vector<point_instance_t>& points, int x,
+                       int y) {
+    const glm::vec3 ray = splat_ray(view, x, y);
+    for (const point_instance_t& p : points) {
+        const glm::vec3 centre = glm::vec3(view.paths.view * glm::vec4(p.position, 1.0f));
+        const float radius = view.paths.sphere_radius * std::fabs(p.scale);
+        const glm::vec3 off_ray = centre - glm::dot(ray, centre) * ray;
+        if (std::fabs(radius * radius - glm::dot(off_ray, off_ray)) <= GRAZING * radius * radius)
+            return true;
+    }
+    return false;
+}
 
 // A picture's depth buffer, rows from the bottom, in steps of its 24 bits.
 std::vector<uint32_t> read_depth() {
@@ -54,7 +75,8 @@ struct difference_t {
     std::string first;
 };
 
-difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn) {
+difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn,
+                         const splat_view_t& view, const std::vector<point_instance_t>& points) {
     const picture_t& gl = gl_drawn.picture;
     const picture_t& cpu = cpu_drawn.picture;
     difference_t d{};
@@ -78,7 +100,7 @@ difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn) {
             const uint32_t a = gl_drawn.depth[i];
             const uint32_t b = cpu_drawn.depth[i];
             const bool tied = std::max(a, b) - std::min(a, b) <= TIE_STEPS;
-            if (!beside && !tied && d.unexplained++ == 0)
+            if (!beside && !tied && !grazes_an_outline(view, points, x, y) && d.unexplained++ == 0)
                 d.first = "pixel " + std::to_string(x) + ", " + std::to_string(y);
         }
     return d;
@@ -156,8 +178,9 @@ TEST_F(RasterPicture, EveryPixelIsTheGlWaysButWhereRoundingParts) {
         {"bad input among good points", initial_view(), bad_input(initial_view()), false});
     for (const scene_t& scene : all) {
         SCOPED_TRACE(scene.name);
-        const difference_t d = differences(drawn_on_gl(scene.view, scene.points),
-                                           drawn_on_cpu(scene.view, scene.points));
+        const drawn_t on_gl = drawn_on_gl(scene.view, scene.points);
+        const drawn_t on_cpu = drawn_on_cpu(scene.view, scene.points);
+        const difference_t d = differences(on_gl, on_cpu, raster.view, scene.points);
         EXPECT_GT(d.lit, 0) << "the scene shows something";
         EXPECT_EQ(d.unexplained, 0) << d.first;
         EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)

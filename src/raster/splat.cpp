@@ -81,6 +81,35 @@ bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float
     return true;
 }
 
+// Narrows [first, last] to the columns of row ray `ry` that may meet the
+// sphere, a column of slack either side of the roots, false where the row
+// misses it. Along the row, with u = rx - projected.x, the cast's D is the
+// quadratic A u^2 + B u + C; A < 0 for a sphere wholly in front of the eye,
+// so D > 0 only between the roots. In double, so that the roots are good to
+// far less than a column, and the exact test per pixel decides the outline.
+bool row_span(const splat_view_t& view, glm::vec3 eye, glm::vec2 projected, float r2, float ry,
+              int& first, int& last) {
+    const double ex = eye.x, ey = eye.y, ez = eye.z, rr = r2;
+    const double px = projected.x;
+    const double dy = static_cast<double>(ry) - projected.y;
+    const double a = rr - ez * ez - ey * ey;
+    const double b = 2.0 * (rr * px + dy * ex * ey);
+    const double c =
+        rr * (px * px + static_cast<double>(ry) * ry + 1.0) - dy * dy * (ez * ez + ex * ex);
+    const double discriminant = b * b - 4.0 * a * c;
+    if (!(a < 0.0) || !(discriminant > 0.0))
+        return false;
+    const double root = std::sqrt(discriminant);
+    // a < 0: the larger root takes the minus sign.
+    const double low = px + (-b + root) / (2.0 * a);
+    const double high = px + (-b - root) / (2.0 * a);
+    const double column_low = (low * view.column_scale + 1.0) * view.column_half - 0.5;
+    const double column_high = (high * view.column_scale + 1.0) * view.column_half - 0.5;
+    first = std::max(first, static_cast<int>(std::floor(column_low)) - 1);
+    last = std::min(last, static_cast<int>(std::ceil(column_high)) + 1);
+    return first <= last;
+}
+
 fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_instance_t& point,
                    uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
     const point_view_t& paths = view.paths;
@@ -126,12 +155,17 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     const glm::vec2 projected = glm::vec2(eye) / -eye.z;
     const float cz2 = eye.z * eye.z;
     const float r2 = radius * radius;
+    const bool spans = pixels > SPAN_FROM_PIXELS;
     for (int y = y0; y <= y1; ++y) {
         const float ry = view.row_ray[static_cast<size_t>(y)];
         const float dy = ry - projected.y;
         const float ry2 = ry * ry + 1.0f;
         const float row_dot = ry * eye.y - eye.z;
-        for (int x = x0; x <= x1; ++x) {
+        int first = x0;
+        int last = x1;
+        if (spans && !row_span(view, eye, projected, r2, ry, first, last))
+            continue;
+        for (int x = first; x <= last; ++x) {
             const float rx = view.column_ray[static_cast<size_t>(x)];
             const float dx = rx - projected.x;
             const float skew = dx * eye.y - dy * eye.x;
@@ -194,6 +228,8 @@ void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::m
                 ((static_cast<float>(i) + 0.5f) / pixels * 2.0f - 1.0f) / diagonal;
     };
     rays(view.column_ray, paths.window.x, projection[0][0]);
+    view.column_scale = projection[0][0];
+    view.column_half = paths.window.x / 2.0f;
     rays(view.row_ray, paths.window.y, projection[1][1]);
 }
 
