@@ -273,7 +273,11 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     bool summed = false;
     pixel_rect_t reached; // by the rounds so far
     for (const float end_share : ROUND_ENDS) {
-        const size_t end = std::min(kept, static_cast<size_t>(std::ceil(end_share * kept)));
+        // A round of fewer tasks than the pool has threads leaves cores idle
+        // for a summary that hides little: such rounds merge with the next.
+        const size_t end = std::min(
+            kept, std::max(static_cast<size_t>(std::ceil(end_share * static_cast<float>(kept))),
+                           begin + pool_threads(pool)));
         if (end <= begin)
             continue;
         const tiles_t tiles{result.tile_farthest, columns, summed};
