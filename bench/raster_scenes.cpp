@@ -188,13 +188,15 @@ void bench_raster_scenes(const config_t& config, table_t& table) {
                             nullptr};
     draw_scratch_t scratch;
     const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};
-    // The lattice's first 1,000 records: a frame of few points, where the
-    // CPU way's fixed cost per frame shows.
+    // The lattice's first 1,000 and 10,000 records: frames of few points,
+    // where the CPU way's fixed cost per frame shows.
     const int32_t few = std::min(config.draw_points, 1000);
+    const int32_t some = std::min(config.draw_points, 10000);
     for (const auto& [subject, points] :
          {std::pair{std::string("dense lattice, ") + format_count(config.draw_points),
                     lattice(config.draw_points)},
           std::pair{std::string("lattice, first ") + format_count(few), lattice(few)},
+          std::pair{std::string("lattice, first ") + format_count(some), lattice(some)},
           std::pair{std::string("random cube, ") + format_count(config.raster_points) +
                         ", scale 0.5",
                     random_cube(config.raster_points, 0.5f)},

@@ -202,6 +202,36 @@ TEST_F(RasterPicture, SmallOpaquePointsAreSplattedAndTheRestGoToGl) {
     EXPECT_EQ(raster.gl_records[1], 1u);
 }
 
+// By frame, a frame of fewer records than the CPU way pays for draws on the
+// GL way, a picture of the GL way's own, and picking then finds what GL drew.
+TEST_F(RasterPicture, ByFrameFewRecordsGoToGlAndManyAreSplatted) {
+    const view_t v = initial_view();
+    const std::vector<point_instance_t> cloud = small_cloud();
+    ASSERT_GE(cloud.size(), CPU_WAY_FROM_RECORDS);
+    const struct {
+        size_t records;
+        bool splatted;
+    } cases[] = {{CPU_WAY_FROM_RECORDS - 1, false}, {CPU_WAY_FROM_RECORDS, true}};
+    raster.way = raster_way_t::by_frame;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        const std::vector<point_instance_t> points(cloud.begin(), cloud.begin() + c.records);
+        const picture_t drawn = draw_cpu(v, points);
+        EXPECT_EQ(raster.splat_drawn, c.splatted);
+        if (c.splatted)
+            continue;
+        EXPECT_EQ(drawn.bytes, draw_frame(v, points).bytes);
+        mesh_t mesh{};
+        ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
+        const pick_scene_t scene = drawn_scene(frame_of(v), gl.sprite_body, radius, mesh);
+        const glm::ivec2 pixel = window_pixel(v, points[0].position);
+        const glm::vec2 cursor(pixel.x + 0.5f, HEIGHT - pixel.y - 0.5f);
+        const int32_t on_gl = pick_record(scene, points, cursor);
+        EXPECT_GE(on_gl, 0) << "a point shows there";
+        EXPECT_EQ(pick_drawn_record(raster, scene, points, cursor), on_gl);
+    }
+}
+
 // Where two spheres meet at exactly the same depth, the one of the lower
 // record shows, as GL's depth test keeps the first drawn; the spatial order
 // the splat goes in, sorted after a few frames, changes no pixel.

@@ -14,11 +14,11 @@ TEST(RasterWay, TheCpuWayIsAskedForOrGivenToCpuRenderersOnAuto) {
         const char* asked;
         raster_way_t way;
     } cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", "auto", raster_way_t::cpu},
-        {"softpipe", "auto", raster_way_t::cpu},
-        {"Google SwiftShader", "auto", raster_way_t::cpu},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "auto", raster_way_t::by_frame},
+        {"softpipe", "auto", raster_way_t::by_frame},
+        {"Google SwiftShader", "auto", raster_way_t::by_frame},
         {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", "auto",
-         raster_way_t::cpu},
+         raster_way_t::by_frame},
         {"AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6)", "auto", raster_way_t::gl},
         {"NVIDIA GeForce RTX 3090/PCIe/SSE2", "auto", raster_way_t::gl},
         {nullptr, "auto", raster_way_t::gl},

@@ -84,17 +84,19 @@ void begin_raster_run(cpu_raster_t& raster) {
 
 size_t draw_frame_points(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
                          const frame_view_t& frame, const point_draw_t& draw) {
-    if (raster.way == raster_way_t::cpu)
+    if (raster.way == raster_way_t::cpu ||
+        (raster.way == raster_way_t::by_frame && points.size() >= CPU_WAY_FROM_RECORDS))
         return draw_on_cpu(raster, points, frame, draw);
+    raster.splat_drawn = false;
     draw_point_instances(points, frame, draw);
     return draw.scratch.sorted.drawn();
 }
 
 int32_t pick_drawn_record(const cpu_raster_t& raster, const pick_scene_t& scene,
                           const std::vector<point_instance_t>& records, glm::vec2 cursor) {
-    if (raster.way != raster_way_t::cpu)
+    if (!raster.splat_drawn)
         return pick_record(scene, records, cursor);
-    if (!raster.splat_drawn || raster.visibility.size != scene.window ||
+    if (raster.visibility.size != scene.window ||
         !(cursor.x >= 0.0f && cursor.y >= 0.0f && cursor.x < scene.window.x &&
           cursor.y < scene.window.y))
         return -1;

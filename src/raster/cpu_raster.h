@@ -28,7 +28,8 @@ struct cpu_raster_t {
     std::vector<point_instance_t> gl_points;
     std::vector<uint32_t> gl_records;
     std::vector<size_t> chunk_counts;
-    // The visibility buffer holds the last drawn frame's splat.
+    // The visibility buffer holds the last drawn frame's splat; false where
+    // the GL way drew all its points.
     bool splat_drawn = false;
 };
 

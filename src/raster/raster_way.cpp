@@ -18,7 +18,7 @@ raster_way_t choose_raster_way(const char* renderer, const char* asked) {
     if (asked != nullptr && std::strcmp(asked, "cpu") == 0)
         return raster_way_t::cpu;
     if (asked != nullptr && std::strcmp(asked, "auto") == 0 && renderer_runs_on_cpu(renderer))
-        return raster_way_t::cpu;
+        return raster_way_t::by_frame;
     return raster_way_t::gl;
 }
 

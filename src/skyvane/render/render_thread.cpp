@@ -80,7 +80,7 @@ void print_gl_information(raster_way_t way) {
     const auto text = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
     print_message(message_t::gl_vendor, text(GL_VENDOR));
     print_message(message_t::gl_renderer, text(GL_RENDERER),
-                  way == raster_way_t::cpu ? "the library's threads" : "GL");
+                  way != raster_way_t::gl ? "the library's threads" : "GL");
     print_message(message_t::gl_version, text(GL_VERSION));
     print_message(message_t::gl_shading_language_version, text(GL_SHADING_LANGUAGE_VERSION));
 }
@@ -216,7 +216,7 @@ bool set_up_drawing(message_t& failure) {
     load_sprites(render_state.sprite_body);
     if (!load_guides(render_state.guide_body))
         return fail(message_t::shaders_failed);
-    if (cpu_raster.way == raster_way_t::cpu && !load_composite(cpu_raster.composite))
+    if (cpu_raster.way != raster_way_t::gl && !load_composite(cpu_raster.composite))
         return fail(message_t::shaders_failed);
     if (!load_overlay(render_state.picking.overlay_body))
         render_state.picking.overlay_body = overlay_body_t{};
