@@ -145,6 +145,12 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     if (hidden_in_tiles(tiles, x0, x1, y0, y1, nearest_depth))
         return fate_t::hidden;
     touched.add(pixel_rect_t{x0, y0, x1, y1});
+    // A pixel already nearer than the sphere's nearest plane keeps its word:
+    // one read then spares the root and the divisions. A few steps of a
+    // float below that plane, so that rounding of the cast cannot bring a
+    // surface of the sphere before it.
+    const uint64_t nearer_than_any =
+        pixel_word(std::max(nearest_depth - 8.0f * std::numeric_limits<float>::epsilon(), 0.0f), 0);
     // The ray q = (rx, ry, -1) meets the sphere where D = r^2 |q|^2 -
     // |q x c|^2 > 0, and with (rx, ry) taken from the centre's projection p
     // the cross product's terms keep their precision however small the
@@ -166,6 +172,8 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
         if (spans && !row_span(view, eye, projected, r2, ry, first, last))
             continue;
         for (int x = first; x <= last; ++x) {
+            if (buffer.read(x, y) < nearer_than_any)
+                continue;
             const float rx = view.column_ray[static_cast<size_t>(x)];
             const float dx = rx - projected.x;
             const float skew = dx * eye.y - dy * eye.x;
