@@ -17,11 +17,10 @@ constexpr size_t CPU_WAY_FROM_RECORDS = 20000;
 bool renderer_runs_on_cpu(const char* renderer);
 
 // The way for a context whose GL_RENDERER is `renderer`, as `asked`
-// (SKYVANE_RASTER): "cpu" or "gl", or "auto" for the CPU way by frame on a
-// renderer that runs on the CPU. Unset or anything else is the GL way: on the
-// lattice of the side-by-side runs, whose points are 10 pixels across and
-// hide each other many times over, the CPU way is still slower
-// (docs/performance.md).
+// (SKYVANE_RASTER): "cpu" or "gl" force either; unset, "auto" or anything
+// else is the CPU way by frame on a renderer that runs on the CPU, where it
+// measured faster from about 20,000 records (docs/performance.md), and the
+// GL way on a GPU.
 raster_way_t choose_raster_way(const char* renderer, const char* asked);
 
 // The environment's SKYVANE_RASTER, or null.
