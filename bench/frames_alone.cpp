@@ -7,8 +7,8 @@
 
 #include "body/body.h"
 #include "body/draw_points.h"
-#include "body/point_path.h"
 #include "camera/camera.h"
+#include "cull/point_path.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
 #include "skyvane/render/render_state.h"

@@ -5,7 +5,7 @@
 #include "picture_fixture.h"
 #include "picture_scenes.h"
 
-#include "body/occlusion.h"
+#include "cull/occlusion.h"
 
 #include <cmath>
 #include <string>

@@ -3,8 +3,8 @@
 #include "body/draw_points.h"
 
 #include "body/draw_sprites.h"
-#include "body/occlusion.h"
 #include "body/record_buffer.h"
+#include "cull/occlusion.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 

@@ -5,10 +5,10 @@
 
 #include "body/body.h"
 #include "body/draw_sprites.h"
-#include "body/occlusion.h"
 #include "body/point_instance.h"
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/occlusion.h"
+#include "cull/point_path.h"
 
 #include <atomic>
 #include <glad/gl.h>

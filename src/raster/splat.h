@@ -10,8 +10,8 @@
 #pragma once
 
 #include "body/point_instance.h"
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/point_path.h"
 #include "raster/visibility.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "body/draw_sprites.h"
 #include "body/mesh.h"
 #include "body/point_instance.h"
-#include "body/point_path.h"
+#include "cull/point_path.h"
 
 #include <cstdint>
 #include <glm/glm.hpp>

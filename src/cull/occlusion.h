@@ -13,8 +13,8 @@
 // coarse ones of 8 by 8 fine tiles for the inside of large ones.
 #pragma once
 
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/point_path.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The CPU culling of points hidden behind nearer opaque ones, over tiles of
 // the window, front to back.
-#include "body/occlusion.h"
+#include "cull/occlusion.h"
 
 #include "body/bucket_offsets.h"
 

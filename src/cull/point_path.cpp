@@ -1,6 +1,6 @@
 // The choice of path for each point of a frame, and the grouping of the
 // records by it.
-#include "body/point_path.h"
+#include "cull/point_path.h"
 
 #include "camera/finite.h"
 
