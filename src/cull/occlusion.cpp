@@ -1,3 +1,5 @@
+// src/cull/ holds the culling: which records a frame draws, by which path, and which it
+// leaves out as hidden behind others.
 // The CPU culling of points hidden behind nearer opaque ones, over tiles of
 // the window, front to back.
 #include "cull/occlusion.h"

@@ -1,3 +1,5 @@
+// src/cull/ holds the culling: which records a frame draws, by which path, and which it
+// leaves out as hidden behind others.
 // Leaves out the points hidden behind nearer opaque ones, and cuts the
 // quads of large points down to the part of the window where they may show.
 //
