@@ -12,6 +12,7 @@
 #include "camera/camera.h"
 #include "raster/cpu_raster.h"
 #include "skyvane.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_state.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ void bench_raster_scenes(const config_t& config, table_t& table) {
         table.errors.push_back("the mesh could not be loaded");
         return;
     }
-    cpu_raster_t& raster = cpu_raster;
+    cpu_raster_t& raster = frame_record.raster;
     if (raster.composite.program == 0 && !load_composite(raster.composite)) {
         table.errors.push_back("the composite program could not be built");
         return;

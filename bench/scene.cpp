@@ -4,7 +4,7 @@
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/shared/frame_times.h"
 
 #include <algorithm>
 #include <thread>
@@ -60,8 +60,9 @@ std::vector<uint64_t> create_scene(int32_t count, int32_t first) {
 bool wait_until_drawn(double timeout) {
     const double deadline = steady_seconds() + timeout;
     for (;;) {
+        const uint64_t walked = latest_frame_facts().walked;
         lock_acquire(point_lock);
-        const bool all_drawn = frame_points.size() == live_points;
+        const bool all_drawn = walked == live_points;
         lock_release(point_lock);
         if (all_drawn)
             return true;

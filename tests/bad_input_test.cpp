@@ -6,7 +6,7 @@
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/lifecycle.h"
 #include "skyvane/host/points.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/shared/frame_times.h"
 #include "support/assets.h"
 #include "support/live_view.h"
 #include "support/output_file.h"
@@ -425,7 +425,7 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     EXPECT_FALSE(one.free);
     EXPECT_FALSE(two.free);
     // The run has ended, so its last frame's records are quiet.
-    EXPECT_EQ(frame_points.size(), bad.outcome == outcome_t::points_drawn ? 2u : 0u);
+    EXPECT_EQ(latest_frame_facts().walked, bad.outcome == outcome_t::points_drawn ? 2u : 0u);
     if (bad.outcome == outcome_t::points_drawn)
         EXPECT_EQ(printed.find("Type: Error"), std::string::npos) << printed;
     else
