@@ -167,13 +167,7 @@ bool render_frame(frame_record_t& record) {
     bool changing = false;
     if (render_state.point_body.vao != 0)
         changing = walk_frame_points(record);
-    const frame_view_t view{render_state.camera.view(),
-                            window_projection(render_state.window_size).projection(),
-                            glm::ivec2(render_state.window_size),
-                            render_state.shader_program,
-                            render_state.quad_program,
-                            render_state.mesh_program,
-                            &stop_requested};
+    const frame_view_t view = frame_view_of(render_state, &stop_requested);
     const size_t drawn = draw_frame_points(
         record.raster, record.points, view,
         point_draw_t{render_state.point_body, render_state.sprite_body, record.scratch});

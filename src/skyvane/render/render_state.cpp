@@ -14,3 +14,13 @@ void reset_render_state(float width, float height) {
 projection_params_t window_projection(glm::vec2 window_size) {
     return projection_params_t(window_size.x, window_size.y, PROJECTION_FOV_DEGREES);
 }
+
+frame_view_t frame_view_of(const render_state_t& state, const std::atomic<bool>* abandon) {
+    return frame_view_t{state.camera.view(),
+                        window_projection(state.window_size).projection(),
+                        glm::ivec2(state.window_size),
+                        state.shader_program,
+                        state.quad_program,
+                        state.mesh_program,
+                        abandon};
+}

@@ -11,6 +11,7 @@
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_target.h"
 
+#include <atomic>
 #include <glad/gl.h>
 #include <glm/glm.hpp>
 #include <string>
@@ -72,6 +73,10 @@ void reset_render_state(float width, float height);
 
 // The projection the view draws with in a window of this size.
 projection_params_t window_projection(glm::vec2 window_size);
+
+// What a frame draws with under `state`'s camera, window and programs; it
+// stops early once `abandon` (when given) is set.
+frame_view_t frame_view_of(const render_state_t& state, const std::atomic<bool>* abandon);
 
 // Kept from run to run rather than started afresh, as they keep the room they
 // grew: the frame record of frame_record.h (the render thread stops its pool
