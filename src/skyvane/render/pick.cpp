@@ -131,7 +131,8 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
     // The draw again at this pixel: group after group, each in record order,
     // through the depth test against what was there before. A record of
     // alpha 0 takes the depth and leaves the colour of what was drawn before
-    // it.
+    // it. The points the culling left out are hidden in `placed`: they lie
+    // behind what hides them, where the depth test would leave them out too.
     uint32_t nearest = covered;
     int32_t shown = -1;
     for (int group = 0; group < DRAW_GROUPS; ++group)
