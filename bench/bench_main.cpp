@@ -9,8 +9,8 @@
 // `--raster` runs alone, and `--sizes` only a unit-cube cloud at point sizes
 // that fit it.
 #include "config.h"
-#include "memory.h"
 #include "stages.h"
+#include "support/resident.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // again as soon as anything may change its picture.
 #include "body/point_size.h"
 #include "skyvane.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/render/frame_record.h"
 #include "support/live_view.h"
+#include "support/own_display.h"
 #include "support/place_point.h"
-#include "support/private_display.h"
 #include "support/run.h"
 #include "support/x11_window.h"
 
@@ -41,13 +41,15 @@ bool window_settles(x11_session_t* x11, unsigned long window_id, double seconds)
     return true;
 }
 
-// Whether the latest frame drew the point of `slot` green.
+// Whether the latest frame drew the point of `slot` green, as its record
+// shows under the lock the walk writes it under.
 bool drawn_green(uint64_t slot) {
     lock_acquire(point_lock);
     bool green = false;
-    for (size_t i = 0; i < frame_slots.size() && i < frame_points.size(); ++i)
-        if (frame_slots[i] == slot)
-            green = frame_points[i].color.g > 0.9f && frame_points[i].color.r < 0.1f;
+    const frame_record_t& frame = frame_record;
+    for (size_t i = 0; i < frame.slots.size() && i < frame.points.size(); ++i)
+        if (frame.slots[i] == slot)
+            green = frame.points[i].color.g > 0.9f && frame.points[i].color.r < 0.1f;
     lock_release(point_lock);
     return green;
 }
@@ -63,10 +65,12 @@ void PrintTo(const idle_target_t& target, std::ostream* out) {
 
 // A run on a display of the test's own, drawing into a window or, asked to,
 // offscreen.
-class IdleCost : public ::testing::TestWithParam<idle_target_t> {
+class IdleCost : public OwnDisplay, public ::testing::WithParamInterface<idle_target_t> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(open_private_display(display));
+        OwnDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         if (GetParam().offscreen)
             setenv("SKYVANE_OFFSCREEN", "1", 1);
         x11 = x11_connect();
@@ -75,7 +79,6 @@ class IdleCost : public ::testing::TestWithParam<idle_target_t> {
         ASSERT_EQ(std::system(("DISPLAY=" + display.name + " xdotool mousemove 5000 5000").c_str()),
                   0);
         ASSERT_TRUE(start(800, 600));
-        started = true;
         ASSERT_TRUE(wait_until([] { return view_state() != SKYVANE_VIEW_OPENING; }, 30.0));
         ASSERT_EQ(view_state(), SKYVANE_VIEW_OPEN);
         if (!GetParam().offscreen) {
@@ -88,18 +91,12 @@ class IdleCost : public ::testing::TestWithParam<idle_target_t> {
         }
     }
     void TearDown() override {
-        if (started) {
-            EXPECT_TRUE(stop_eventually());
-        }
-        unsetenv("SKYVANE_OFFSCREEN");
         x11_disconnect(x11);
-        close_private_display(display);
+        OwnDisplay::TearDown();
     }
 
-    private_display_t display;
     x11_session_t* x11 = nullptr;
     unsigned long window_id = 0;
-    bool started = false;
 };
 
 // The goal is under 2 % of one core. A view that draws its unchanged picture

@@ -1,14 +1,21 @@
+// A running view seen from outside: the points a host sets in the window, the
+// glide of a move, the fade of a lifetime, the camera under the mouse, a stop
+// and a restart, and the GL objects and memory over many frames.
 #include "body/body.h"
 #include "camera/camera.h"
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_times.h"
 #include "support/live_view.h"
 #include "support/output.h"
 #include "support/place_point.h"
 #include "support/point_table.h"
+#include "support/resident.h"
+#include "support/sanitized.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +23,6 @@
 #include <fstream>
 #include <glm/gtc/constants.hpp>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -133,7 +139,8 @@ TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
     EXPECT_TRUE(is_black(pixel(WINDOW_CENTRE)));
 }
 
-// What the last frame drew of the table's only point, read under the lock.
+// What the last frame drew of the table's only point, read from the frame
+// record under the lock the walk writes it under.
 struct drawn_t {
     glm::vec3 translation;
     float alpha;
@@ -144,10 +151,11 @@ struct drawn_t {
 drawn_t read_drawn(uint64_t slot) {
     lock_acquire(point_lock);
     const point_t& point = point_table[slot_index(slot)];
-    drawn_t drawn{point.drawn, 0.0f, now_seconds() - point.stamp, frame_points.size() == 1};
+    const std::vector<point_instance_t>& records = frame_record.points;
+    drawn_t drawn{point.drawn, 0.0f, now_seconds() - point.stamp, records.size() == 1};
     if (drawn.drawn) {
-        EXPECT_EQ(frame_points[0].position, point.drawn) << "the slot keeps where it was drawn";
-        drawn.alpha = frame_points[0].color.a;
+        EXPECT_EQ(records[0].position, point.drawn) << "the slot keeps where it was drawn";
+        drawn.alpha = records[0].color.a;
     }
     lock_release(point_lock);
     return drawn;
@@ -239,10 +247,7 @@ TEST_F(LiveView, HostsCallingWithoutPauseDoNotFreezeThePicture) {
 
 // The world point at eye-space `eye` under the initial view.
 glm::vec3 initial_world(glm::vec3 eye) {
-    orbit_camera_t view(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
-    view.yaw = INITIAL_CAMERA_YAW;
-    view.pitch = INITIAL_CAMERA_PITCH;
-    return glm::vec3(view.inverse_view() * glm::vec4(eye, 1.0f));
+    return glm::vec3(initial_camera().inverse_view() * glm::vec4(eye, 1.0f));
 }
 
 int lit_pixels(const window_image_t& image) {
@@ -431,33 +436,18 @@ bool same_names(const body_t& a, const body_t& b) {
 // maps shadow memory several times the size of every heap page the process
 // touches, so a heap that moves by a few pages grows the resident set by
 // megabytes.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SKYVANE_FREED_MEMORY_KEPT 1
-#endif
-#endif
-#if defined(SKYVANE_FREED_MEMORY_KEPT)
+#if defined(SKYVANE_SANITIZED)
 constexpr bool FREED_MEMORY_RETURNS = false;
 #else
 constexpr bool FREED_MEMORY_RETURNS = true;
 #endif
-
-// Pages the process holds in memory, GL driver included.
-size_t resident_bytes() {
-    size_t pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // A frame has drawn `count` points; polled often, since the cycles below
 // wait for two frames each.
 bool wait_for_drawn_count(size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-        lock_acquire(point_lock);
-        const bool seen = frame_points.size() == count;
-        lock_release(point_lock);
-        if (seen)
+        if (latest_frame_facts().walked == count)
             return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;

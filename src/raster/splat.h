@@ -1,6 +1,9 @@
+// src/raster/ holds the CPU way: the opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The CPU way's splat: every opaque sphere in view up to a limit of size
 // cast, pixel by pixel of its disc within the sprite square GL would draw it
-// in, onto the visibility buffer, batch by batch of the spatial order; a batch whose bounds lie
+// in, onto the visibility buffer, batch by batch of the spatial order; a
+// batch whose bounds lie
 // outside the view is left out before any of its points is looked at.
 // Batches go nearest first in rounds; after each round every tile of the
 // window notes the farthest depth splatted in it, and a later sphere whose
@@ -10,8 +13,8 @@
 #pragma once
 
 #include "body/point_instance.h"
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/point_path.h"
 #include "raster/visibility.h"
 
 #include <cstdint>

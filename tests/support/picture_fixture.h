@@ -6,8 +6,8 @@
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/draw_sprites.h"
-#include "body/point_path.h"
 #include "camera/camera.h"
+#include "cull/point_path.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 #include "support/frame_drawing.h"
@@ -71,9 +71,8 @@ struct view_t {
 };
 
 inline view_t initial_view(float distance = INITIAL_CAMERA_DISTANCE) {
-    orbit_camera_t camera(initial_camera_offset(), distance);
-    camera.yaw = INITIAL_CAMERA_YAW;
-    camera.pitch = INITIAL_CAMERA_PITCH;
+    orbit_camera_t camera = initial_camera();
+    camera.distance = distance;
     return view_t{camera.view(),
                   projection_params_t(WIDTH, HEIGHT, PROJECTION_FOV_DEGREES).projection()};
 }
