@@ -105,10 +105,16 @@ bool row_span(const splat_view_t& view, glm::vec3 eye, glm::vec2 projected, floa
     // a < 0: the larger root takes the minus sign.
     const double low = px + (-b + root) / (2.0 * a);
     const double high = px + (-b - root) / (2.0 * a);
-    const double column_low = (low * view.column_scale + 1.0) * view.column_half - 0.5;
-    const double column_high = (high * view.column_scale + 1.0) * view.column_half - 0.5;
-    first = std::max(first, static_cast<int>(std::floor(column_low)) - 1);
-    last = std::min(last, static_cast<int>(std::ceil(column_high)) + 1);
+    // Held to the square before the cast to int, which a root far off
+    // would overflow.
+    const auto column = [&](double ray) {
+        return std::clamp((ray * view.column_scale + 1.0) * view.column_half - 0.5,
+                          static_cast<double>(first) - 2.0, static_cast<double>(last) + 2.0);
+    };
+    const int from = static_cast<int>(std::floor(column(low))) - 1;
+    const int to = static_cast<int>(std::ceil(column(high))) + 1;
+    first = std::max(first, from);
+    last = std::min(last, to);
     return first <= last;
 }
 
