@@ -12,6 +12,7 @@
 #include "skyvane/render/frame_records.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_target.h"
+#include "skyvane/render/walk.h"
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>
@@ -64,6 +65,9 @@ struct render_state_t {
     bool redraw = true;
     // The point under the cursor, the clicks and the overlay.
     pick_view_t picking{};
+    // What the frame records show of the table: a frame that finds it as
+    // they do walks it no more.
+    walked_records_t walked{};
 };
 
 // The state of the render thread that runs, or of the last one.
