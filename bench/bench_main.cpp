@@ -10,8 +10,8 @@
 // that fit it, and `--large-views` only the host calls and orbit steps of
 // views of a thousand to ten million points.
 #include "config.h"
-#include "memory.h"
 #include "stages.h"
+#include "support/resident.h"
 
 #include <cstdio>
 #include <cstdlib>

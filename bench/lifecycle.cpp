@@ -1,11 +1,11 @@
 // The benchmark of a run's start, its first frames and its memory.
-#include "memory.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "stages.h"
 #include "stats.h"
+#include "support/resident.h"
 
 #include <cstdio>
 #include <string>

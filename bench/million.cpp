@@ -1,7 +1,6 @@
 // A view of a million points: its frames with a quiet host and with one that
 // moves every point, how long host calls wait while it draws, and what a slot
 // costs in memory.
-#include "memory.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
@@ -10,6 +9,7 @@
 #include "skyvane/shared/point_table.h"
 #include "stages.h"
 #include "stats.h"
+#include "support/resident.h"
 
 #include <atomic>
 #include <chrono>

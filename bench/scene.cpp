@@ -2,9 +2,7 @@
 
 #include "probe.h"
 #include "skyvane.h"
-#include "skyvane/host/points.h"
-#include "skyvane/render/frame.h"
-#include "skyvane/render/frame_records.h"
+#include "support/run.h"
 
 #include <algorithm>
 #include <thread>
@@ -58,17 +56,7 @@ std::vector<uint64_t> create_scene(int32_t count, int32_t first) {
 }
 
 bool wait_until_drawn(double timeout) {
-    const double deadline = steady_seconds() + timeout;
-    for (;;) {
-        lock_acquire(point_lock);
-        const bool all_drawn = frame_points.size() == live_points;
-        lock_release(point_lock);
-        if (all_drawn)
-            return true;
-        if (steady_seconds() > deadline)
-            return false;
-        sleep_seconds(0.005);
-    }
+    return wait_until(all_live_points_drawn, timeout);
 }
 
 bool wait_for_frames(uint64_t count, double timeout) {

@@ -7,11 +7,12 @@
 #include "skyvane/host/lifecycle.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame_records.h"
-#include "support/assets.h"
+#include "support/host_folder.h"
 #include "support/live_view.h"
 #include "support/output_file.h"
 #include "support/place_point.h"
 #include "support/point_table.h"
+#include "support/printed_lines.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -253,9 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Values, SpoiledPoints, ::testing::ValuesIn(mended_input
 
 // What a run with a broken asset file must come to.
 enum class outcome_t {
-    setup_fails, // the render thread prints its line and ends; stop returns true
-    never_drawn, // the view runs on with the message printed; no point is drawn
-    points_drawn // points are drawn without a GL error
+    setup_fails,         // the render thread prints its lines and ends; stop returns true
+    never_drawn,         // the view runs on with its line printed; no point is drawn
+    drawn_once_put_back, // as never_drawn until the shipped file is put back
+    points_drawn,        // points are drawn without a GL error
+    drawn_in_error       // points are drawn, and GL reports an error in its debug blocks
 };
 
 struct bad_asset_t {
@@ -264,7 +267,9 @@ struct bad_asset_t {
     // The file's new contents; null removes it.
     std::string (*contents)();
     outcome_t outcome;
-    const char* message; // printed when the outcome is not points_drawn
+    // What the library prints after its GL lines, as a pattern in which
+    // FOLDERS stands for the folders looked in; only where nothing is drawn.
+    std::string printed;
 };
 
 void PrintTo(const bad_asset_t& bad, std::ostream* out) {
@@ -312,16 +317,39 @@ std::string huge_mesh() {
     return text;
 }
 
-const char* const MESH_UNUSABLE = "Obj file appears incomplete or corrupted.";
-const char* const SHADERS_FAILED = "Failed to compile shaders\n";
+// Hosts watch for the line every shader failure ends with; a missing file
+// is one too, named with every folder looked in.
+std::string shader_missing(const char* name) {
+    return "Failed to find " + literally(name) + " in any of: FOLDERS\nFailed to compile shaders\n";
+}
+
+// The compiler's own debug block may come before the library's lines.
+std::string shader_broken(const char* name) {
+    return DEBUG_BLOCKS + "Error compiling shader " + literally(name) +
+           "\nError msg: [\\s\\S]+\nFailed to compile shaders\n";
+}
+
+const std::string MESH_UNUSABLE =
+    "Obj file appears incomplete or corrupted\\. Num verts [0-9]+\\. Num Faces 0\\.\n";
 
 const bad_asset_t BAD_ASSETS[] = {
     {"MissingVertexShader", "vertex.glsl", nullptr, outcome_t::setup_fails,
-     "Failed to find vertex.glsl in any of: "},
+     shader_missing("vertex.glsl")},
+    {"MissingFragmentShader", "fragment.glsl", nullptr, outcome_t::setup_fails,
+     shader_missing("fragment.glsl")},
+    {"MissingQuadVertexShader", "quad_vertex.glsl", nullptr, outcome_t::setup_fails,
+     shader_missing("quad_vertex.glsl")},
+    {"MissingMeshVertexShader", "mesh_vertex.glsl", nullptr, outcome_t::setup_fails,
+     shader_missing("mesh_vertex.glsl")},
+    {"MissingMeshFragmentShader", "mesh_fragment.glsl", nullptr, outcome_t::setup_fails,
+     shader_missing("mesh_fragment.glsl")},
     {"EmptyFragmentShader", "fragment.glsl", [] { return std::string(); }, outcome_t::setup_fails,
-     SHADERS_FAILED},
+     shader_broken("fragment.glsl")},
+    {"FragmentShaderWithASyntaxError", "fragment.glsl",
+     [] { return std::string("#version 430 core\nout vec4 frag;\nvoid main() { frag = ; }\n"); },
+     outcome_t::setup_fails, shader_broken("fragment.glsl")},
     {"BinaryVertexShader", "vertex.glsl", [] { return random_bytes(5000); }, outcome_t::setup_fails,
-     SHADERS_FAILED},
+     shader_broken("vertex.glsl")},
     {"HugeVertexShader", "vertex.glsl",
      [] {
          std::string padding;
@@ -329,20 +357,26 @@ const bad_asset_t BAD_ASSETS[] = {
              padding += "// a line of comment that the compiler has to read past, and more\n";
          return replaced(asset("vertex.glsl"), "\n", "\n" + padding);
      },
-     outcome_t::points_drawn, nullptr},
+     outcome_t::points_drawn, ""},
+    // A camera uniform of the wrong type makes every frame that draws the
+    // point raise an API error; the sprite program draws it on the GL way.
+    {"VertexShaderWithACameraOfTheWrongType", "vertex.glsl",
+     [] {
+         return std::string("#version 430 core\nuniform vec4 camera_t;\nflat out vec3 centre;\n"
+                            "flat out float radius;\nflat out vec4 color;\nvoid main() {\n"
+                            "    centre = camera_t.xyz;\n    radius = 1.0;\n    color = camera_t;\n"
+                            "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n");
+     },
+     outcome_t::drawn_in_error, ""},
     {"FragmentShaderWithoutColour", "fragment.glsl",
      [] {
          return std::string("#version 430 core\nout vec4 fragment_color;\n"
                             "void main() { fragment_color = vec4(1.0, 0.0, 0.0, 1.0); }\n");
      },
-     outcome_t::points_drawn, nullptr},
-    {"MissingQuadVertexShader", "quad_vertex.glsl", nullptr, outcome_t::setup_fails,
-     "Failed to find quad_vertex.glsl in any of: "},
-    {"MissingMeshVertexShader", "mesh_vertex.glsl", nullptr, outcome_t::setup_fails,
-     "Failed to find mesh_vertex.glsl in any of: "},
+     outcome_t::points_drawn, ""},
     {"BrokenMeshFragmentShader", "mesh_fragment.glsl",
      [] { return std::string("#version 430 core\nvoid main() { not glsl }\n"); },
-     outcome_t::setup_fails, "Error compiling shader mesh_fragment.glsl\n"},
+     outcome_t::setup_fails, shader_broken("mesh_fragment.glsl")},
     {"MeshVertexShaderWithoutPointAttributes", "mesh_vertex.glsl",
      [] {
          return std::string("#version 430 core\nlayout(location = 0) in vec3 position;\n"
@@ -354,14 +388,17 @@ const bad_asset_t BAD_ASSETS[] = {
                             "    color = vec4(1.0);\n"
                             "    gl_Position = projection_t * eye;\n}\n");
      },
-     outcome_t::points_drawn, nullptr},
-    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::never_drawn,
-     "Failed to find Icosphere.obj in any of: "},
+     outcome_t::points_drawn, ""},
+    // Reported once, however many frames pass without it, and read once it
+    // is there.
+    {"MissingMesh", "Icosphere.obj", nullptr, outcome_t::drawn_once_put_back,
+     "Failed to find Icosphere\\.obj in any of: FOLDERS; points are not drawn until it can be "
+     "read\\.\n"},
     {"EmptyMesh", "Icosphere.obj", [] { return std::string(); }, outcome_t::never_drawn,
      MESH_UNUSABLE},
     {"BinaryMesh", "Icosphere.obj", [] { return random_bytes(100000); }, outcome_t::never_drawn,
      MESH_UNUSABLE},
-    {"HugeMesh", "Icosphere.obj", huge_mesh, outcome_t::points_drawn, nullptr},
+    {"HugeMesh", "Icosphere.obj", huge_mesh, outcome_t::points_drawn, ""},
     {"MeshWithOnlyOutOfRangeIndices", "Icosphere.obj",
      [] {
          return std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/1 4/1\nf 0/1 1/1 2/1\n"
@@ -371,44 +408,82 @@ const bad_asset_t BAD_ASSETS[] = {
      outcome_t::never_drawn, MESH_UNUSABLE},
     {"MeshWithSomeOutOfRangeIndices", "Icosphere.obj",
      [] { return replaced(asset("Icosphere.obj"), "\nf ", "\nf 100000/1/1 1/1/1 2/1/1\nf "); },
-     outcome_t::points_drawn, nullptr},
+     outcome_t::points_drawn, ""},
 };
 
-// The library runs from a folder of its own with its files, one of them
-// broken.
-class BadAssets : public ::testing::TestWithParam<bad_asset_t> {
+bool drawn(outcome_t outcome) {
+    return outcome == outcome_t::points_drawn || outcome == outcome_t::drawn_in_error;
+}
+
+// What the library prints after its GL lines, with `folders` for the
+// folders looked in.
+std::string printed_pattern(const bad_asset_t& bad, const std::string& folders) {
+    if (drawn(bad.outcome))
+        return DEBUG_BLOCKS;
+    return std::regex_replace(bad.printed, std::regex("FOLDERS"), folders);
+}
+
+const std::string GL_ERROR_BLOCK =
+    "\nMessage: [^\n]+\nSource: API\nType: Error\nID: -?[0-9]+\nSeverity: High\n\n";
+
+// Where points are drawn, GL reports the errors the broken file makes and
+// no others.
+void expect_gl_errors_as_due(const bad_asset_t& bad, const std::string& printed) {
+    if (!drawn(bad.outcome))
+        return;
+    if (bad.outcome == outcome_t::drawn_in_error)
+        EXPECT_TRUE(std::regex_search(printed, std::regex(GL_ERROR_BLOCK)))
+            << printed.substr(0, 2000);
+    else
+        EXPECT_EQ(printed.find("Type: Error"), std::string::npos) << printed.substr(0, 2000);
+}
+
+// The library's files, one of them broken, in a folder of the test's own
+// beside a copy of the library.
+class BadAssets : public HostFolder, public ::testing::WithParamInterface<bad_asset_t> {
   protected:
     void SetUp() override {
-        dir.enter_with_assets(true);
+        HostFolder::SetUp();
         const bad_asset_t& bad = GetParam();
         if (bad.contents == nullptr)
-            fs::remove(dir.path / bad.file);
+            fs::remove(dir / bad.file);
         else
-            dir.write(bad.file, bad.contents());
+            scratch.write(bad.file, bad.contents());
     }
     void TearDown() override { stop_eventually(); }
-    scratch_dir_t dir;
 };
 
+// The run in this process, from the folder: its thread, its table and what
+// it printed. The library here is the test program, whose own folders come
+// after the current directory.
 TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     const bad_asset_t& bad = GetParam();
+    scratch.enter();
+    const std::string lines =
+        OPEN_GL_LINES + printed_pattern(bad, literally(dir.string()) + "(, [^,;\n]+)*");
     std::string printed;
     uint64_t first = 0, second = 0;
     {
-        const CapturedOutput output(dir.path / "stdout.txt");
+        const CapturedOutput output(dir / "stdout.txt");
         ASSERT_TRUE(start(320, 240));
         first = create_point(0, 0, 0);
-        if (bad.outcome == outcome_t::points_drawn) {
+        if (drawn(bad.outcome)) {
             EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
         } else {
-            EXPECT_TRUE(output.wait_for(bad.message, 60.0));
+            EXPECT_TRUE(wait_until([&] { return matches(output.text(), lines); }, 60.0))
+                << output.text();
         }
         // A point that comes later meets the same fate, and the table holds both.
         second = create_point(1, 1, 1);
-        if (bad.outcome == outcome_t::points_drawn)
+        if (drawn(bad.outcome))
             EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (bad.outcome == outcome_t::drawn_once_put_back) {
+            EXPECT_FALSE(all_live_points_drawn());
+            fs::copy_file(fs::path(SKYVANE_SOURCE_DIR) / "assets" / bad.file, dir / bad.file);
+            EXPECT_TRUE(wait_until(all_live_points_drawn, 60.0));
+        }
         // A failed set-up ends the render thread by itself; otherwise it runs on.
         if (bad.outcome == outcome_t::setup_fails) {
             EXPECT_TRUE(wait_until([] { return thread_wait(render_thread, 10); }, 60.0));
@@ -425,11 +500,27 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     EXPECT_FALSE(one.free);
     EXPECT_FALSE(two.free);
     // The run has ended, so its last frame's records are quiet.
-    EXPECT_EQ(frame_points.size(), bad.outcome == outcome_t::points_drawn ? 2u : 0u);
-    if (bad.outcome == outcome_t::points_drawn)
-        EXPECT_EQ(printed.find("Type: Error"), std::string::npos) << printed;
-    else
-        EXPECT_NE(printed.find(bad.message), std::string::npos) << printed;
+    const bool points_shown = drawn(bad.outcome) || bad.outcome == outcome_t::drawn_once_put_back;
+    EXPECT_EQ(frame_points.size(), points_shown ? 2u : 0u);
+    EXPECT_TRUE(matches(printed, lines)) << printed.substr(0, 2000);
+    expect_gl_errors_as_due(bad, printed);
+}
+
+// What a real host sees, the library loaded from the folder: the folders
+// looked in are the current directory, which is the library's, and the
+// installed share/skyvane beside it. The points are drawn the GL way, where
+// the shaders are used.
+TEST_P(BadAssets, PrintWhatAHostSees) {
+    const bad_asset_t& bad = GetParam();
+    const std::string folders =
+        literally(dir.string() + ", " + (dir.parent_path() / "share" / "skyvane").string());
+    // Long enough for a slow (sanitized) build to draw frames.
+    const double seconds = bad.outcome == outcome_t::setup_fails ? 0.5 : 3.0;
+    const std::string out = run_probe(800, 600, seconds, "SKYVANE_RASTER=gl ");
+    EXPECT_TRUE(
+        matches(out, "start: 1\n" + OPEN_GL_LINES + printed_pattern(bad, folders) + "stop: 1\n"))
+        << out.substr(0, 2000);
+    expect_gl_errors_as_due(bad, out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadAssets, ::testing::ValuesIn(BAD_ASSETS),
@@ -506,11 +597,7 @@ TEST_P(WindowFaults, EndTheViewButNotTheHost) {
     }
     // GL may report, in its own blocks, what a connection lost in the middle
     // of a frame did to it; the library's own output is the one line.
-    const std::string own = std::regex_replace(
-        printed,
-        std::regex("Message: [^\n]*\nSource: [^\n]*\nType: [^\n]*\nID: -?[0-9]+\n"
-                   "Severity: [^\n]*\n\n"),
-        "");
+    const std::string own = std::regex_replace(printed, std::regex(DEBUG_BLOCKS), "");
     EXPECT_EQ(own.rfind(GetParam().printed, 0), 0u) << printed;
     EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << printed;
     EXPECT_FALSE(running);

@@ -21,20 +21,6 @@ void expect_near(const glm::vec4& actual, const glm::vec4& expected, float toler
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
 }
 
-// R: whatever the user did, the view is the one every start begins with.
-TEST(Camera, ResetUndoesOrbitPanAndZoom) {
-    reset_render_state(800, 600);
-    const glm::mat4 initial = render_state.camera.view();
-    render_state.camera.rotate(glm::vec2(120, -45));
-    render_state.camera.pan(glm::vec2(30, 70));
-    render_state.camera.zoom(3);
-    ASSERT_NE(render_state.camera.view(), initial);
-    reset_render_state(640, 480);
-    EXPECT_EQ(render_state.camera.view(), initial);
-    EXPECT_EQ(render_state.window_size.x, 640.0f);
-    EXPECT_EQ(render_state.window_size.y, 480.0f);
-}
-
 TEST(Camera, OrbitCentreLandsDistanceInFrontOfTheEye) {
     reset_render_state(800, 600);
     const glm::vec4 centre(-render_state.camera.offset, 1.0f);

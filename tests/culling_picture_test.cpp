@@ -2,8 +2,8 @@
 // quads of large points down: pictures drawn that way equal, pixel for
 // pixel, the pictures of every point sent, and leaving out one point that
 // shows changes the picture.
-#include "picture_fixture.h"
-#include "picture_scenes.h"
+#include "support/picture_fixture.h"
+#include "support/picture_scenes.h"
 
 #include "body/occlusion.h"
 

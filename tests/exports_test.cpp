@@ -1,6 +1,6 @@
 // The public functions are those declared SKYVANE_API in skyvane.h; the
-// library's exports, the Python binding and the README's C API each list
-// exactly those.
+// library's exports and the README's C API each list exactly those (the
+// Python binding's own test holds its table to the header, types and all).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -70,29 +70,6 @@ TEST(Exports, TheLibraryExportsExactlyTheHeadersFunctions) {
     for (const std::string& function : header_functions())
         expected.insert(function + " T");
     EXPECT_EQ(exported, expected);
-}
-
-// The keys of the binding's PROTOTYPES table, one `"name": (...)` a line.
-std::set<std::string> python_prototypes() {
-    std::set<std::string> names;
-    bool inside = false;
-    for (const std::string& line : lines_of(SKYVANE_SOURCE_DIR "/python/skyvane.py")) {
-        if (starts_with(line, "PROTOTYPES = {")) {
-            inside = true;
-        } else if (inside && starts_with(line, "}")) {
-            break;
-        } else if (inside) {
-            const size_t open = line.find('"');
-            const size_t close = line.find("\":", open + 1);
-            if (open != std::string::npos && close != std::string::npos)
-                names.insert(line.substr(open + 1, close - open - 1));
-        }
-    }
-    return names;
-}
-
-TEST(Exports, ThePythonBindingDeclaresExactlyTheHeadersFunctions) {
-    EXPECT_EQ(python_prototypes(), header_functions());
 }
 
 // The first cell of each table row of the README's C API section: a name in

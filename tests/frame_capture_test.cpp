@@ -3,6 +3,7 @@
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/output.h"
+#include "support/own_display.h"
 #include "support/place_point.h"
 #include "support/png_read.h"
 #include "support/run.h"
@@ -266,9 +267,9 @@ TEST(FrameCalls, OutsideARunEachRefusesOrDoesNothing) {
 
 // The camera and guide calls made outside a run leave the next run's view
 // as every run begins; made during the set-up, they show in the first frames.
-TEST(FrameCalls, ViewCallsBeforeTheWindowOpensApplyWhenItOpens) {
-    private_display_t display;
-    ASSERT_TRUE(open_private_display(display));
+class EarlyViewCalls : public OwnDisplay {};
+
+TEST_F(EarlyViewCalls, ApplyWhenTheWindowOpens) {
     look_at(5000, 0, 0, 0, 0, 0);
     set_guides(SKYVANE_GUIDE_AXES | SKYVANE_GUIDE_GRID);
 
@@ -283,7 +284,6 @@ TEST(FrameCalls, ViewCallsBeforeTheWindowOpensApplyWhenItOpens) {
     EXPECT_TRUE(is_green(frame.at(400, 300))) << "the look_at of the set-up";
     EXPECT_EQ(frame.count(is_grey), 0) << "the guides asked outside the run stay off";
     ASSERT_TRUE(stop_eventually());
-    close_private_display(display);
 }
 
 // A point at the target is in the middle; one on the eye's right is right

@@ -4,8 +4,8 @@
 #include "skyvane.h"
 #include "skyvane/render/frame_records.h"
 #include "support/live_view.h"
+#include "support/own_display.h"
 #include "support/place_point.h"
-#include "support/private_display.h"
 #include "support/run.h"
 #include "support/x11_window.h"
 
@@ -63,10 +63,12 @@ void PrintTo(const idle_target_t& target, std::ostream* out) {
 
 // A run on a display of the test's own, drawing into a window or, asked to,
 // offscreen.
-class IdleCost : public ::testing::TestWithParam<idle_target_t> {
+class IdleCost : public OwnDisplay, public ::testing::WithParamInterface<idle_target_t> {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(open_private_display(display));
+        OwnDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         if (GetParam().offscreen)
             setenv("SKYVANE_OFFSCREEN", "1", 1);
         x11 = x11_connect();
@@ -75,7 +77,6 @@ class IdleCost : public ::testing::TestWithParam<idle_target_t> {
         ASSERT_EQ(std::system(("DISPLAY=" + display.name + " xdotool mousemove 5000 5000").c_str()),
                   0);
         ASSERT_TRUE(start(800, 600));
-        started = true;
         ASSERT_TRUE(wait_until([] { return view_state() != SKYVANE_VIEW_OPENING; }, 30.0));
         ASSERT_EQ(view_state(), SKYVANE_VIEW_OPEN);
         if (!GetParam().offscreen) {
@@ -88,18 +89,12 @@ class IdleCost : public ::testing::TestWithParam<idle_target_t> {
         }
     }
     void TearDown() override {
-        if (started) {
-            EXPECT_TRUE(stop_eventually());
-        }
-        unsetenv("SKYVANE_OFFSCREEN");
         x11_disconnect(x11);
-        close_private_display(display);
+        OwnDisplay::TearDown();
     }
 
-    private_display_t display;
     x11_session_t* x11 = nullptr;
     unsigned long window_id = 0;
-    bool started = false;
 };
 
 // The goal is under 2 % of one core. A view that draws its unchanged picture

@@ -2,12 +2,15 @@
 #include "camera/camera.h"
 #include "skyvane.h"
 #include "skyvane/render/input.h"
+#include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 
 #include <gtest/gtest.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#include <vector>
 
 namespace {
 
@@ -141,18 +144,61 @@ TEST_F(Input, PIAndHSetWhatTheNextFramesDo) {
     EXPECT_FALSE(render_state.picking.help_shown);
 }
 
-// Nothing the user did in the last window carries into the next run.
-TEST_F(Input, ANewRunForgetsTheLastWindowsKeysButtonsAndCursor) {
+// A left press and release is a click while the cursor stays closer to the
+// press than the slop; once it has gone that far the press is a drag, even
+// if the cursor comes back.
+struct slop_case_t {
+    const char* name;
+    std::vector<glm::vec2> moves; // from the press, in window pixels
+    bool click;
+};
+
+TEST_F(Input, ALeftPressIsAClickUntilTheCursorMovesTheSlopAway) {
+    const slop_case_t cases[] = {
+        {"still", {}, true},
+        {"just inside", {{CLICK_SLOP_PIXELS - 0.1f, 0.0f}}, true},
+        {"wandering inside", {{3, 0}, {-2, 2}, {0, -3.5f}}, true},
+        {"at the slop", {{0.0f, CLICK_SLOP_PIXELS}}, false},
+        {"diagonally past it", {{2.9f, -2.9f}}, false},
+        {"out and back", {{40, 0}, {0, 0}}, false},
+    };
+    const glm::vec2 pressed(200, 150);
+    for (const slop_case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_render_state(800, 600);
+        on_cursor_pos(nullptr, pressed.x, pressed.y);
+        on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+        for (const glm::vec2 move : c.moves)
+            on_cursor_pos(nullptr, pressed.x + move.x, pressed.y + move.y);
+        EXPECT_EQ(render_state.picking.pointer.moved_away, !c.click);
+        on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
+        EXPECT_FALSE(render_state.picking.pointer.pressed);
+    }
+}
+
+// Nothing the user did in the last window carries into the next run: the
+// orbit, pan and zoom, the keys, buttons and cursor, the window's size.
+TEST_F(Input, ANewRunForgetsTheLastWindowsViewKeysButtonsAndCursor) {
+    const glm::mat4 initial = render_state.camera.view();
     on_cursor_enter(nullptr, GLFW_TRUE);
     on_cursor_pos(nullptr, 60, 70);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_MIDDLE, GLFW_PRESS, 0);
+    on_cursor_pos(nullptr, 90, 170);
+    on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_MIDDLE, GLFW_RELEASE, 0);
+    on_scroll(nullptr, 0.0, 3.0);
     on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     on_mouse_button(nullptr, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+    on_cursor_pos(nullptr, 180, 25);
     for (int key : {GLFW_KEY_P, GLFW_KEY_I, GLFW_KEY_H, GLFW_KEY_F})
         on_key(nullptr, key, 0, GLFW_PRESS, 0);
     render_state.target.framebuffer_size = glm::ivec2(300, 200);
     ASSERT_TRUE(render_state.picking.pointer.pressed);
+    ASSERT_NE(render_state.camera.offset, start.offset) << "panned";
+    ASSERT_NE(render_state.camera.distance, start.distance) << "zoomed";
+    ASSERT_NE(render_state.camera.yaw, start.yaw) << "orbited";
 
-    reset_render_state(800, 600);
+    reset_render_state(640, 480);
+    EXPECT_EQ(render_state.camera.view(), initial);
     const pick_view_t& picking = render_state.picking;
     EXPECT_FALSE(picking.pointer.inside);
     EXPECT_FALSE(picking.pointer.pressed);
@@ -166,7 +212,7 @@ TEST_F(Input, ANewRunForgetsTheLastWindowsKeysButtonsAndCursor) {
     EXPECT_FALSE(render_state.rotating);
     EXPECT_EQ(render_state.target.framebuffer_size, glm::ivec2(0, 0));
     EXPECT_EQ(render_state.target.window, nullptr);
-    EXPECT_EQ(render_state.window_size, glm::vec2(800, 600));
+    EXPECT_EQ(render_state.window_size, glm::vec2(640, 480));
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_thread.h"
 #include "support/output.h"
+#include "support/own_display.h"
 #include "support/point_table.h"
-#include "support/private_display.h"
 #include "support/sanitized.h"
 #include "support/x11_window.h"
 
@@ -57,16 +57,7 @@ struct run_names_t {
     }
 };
 
-// Runs on a display of their own, which no other test's clients come and go on.
-class LifecycleTorture : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
-    void TearDown() override {
-        stop_eventually(SETUP_PATIENCE_SECONDS);
-        close_private_display(display);
-    }
-    private_display_t display;
-};
+class LifecycleTorture : public OwnDisplay {};
 
 TEST_F(LifecycleTorture, RunsWithLivePointsGrowNeitherMemoryNorGlNames) {
 #if !defined(SKYVANE_SANITIZED)
@@ -219,21 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The user closes the window while host threads create, change and clear
 // points. The threads' calls keep working; the run stays on until stop.
-class WindowClosedMidRun : public ::testing::Test {
+class WindowClosedMidRun : public OwnDisplay {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(open_private_display(display));
+        OwnDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         x11 = x11_connect();
         ASSERT_NE(x11, nullptr);
     }
     void TearDown() override {
-        stop_eventually(SETUP_PATIENCE_SECONDS);
+        EXPECT_TRUE(stop_eventually(SETUP_PATIENCE_SECONDS));
         x11_disconnect(x11);
-        close_private_display(display);
+        OwnDisplay::TearDown();
     }
     unsigned long find_view() const { return x11_find_window(x11, "Skyvane"); }
 
-    private_display_t display;
     x11_session_t* x11 = nullptr;
 };
 

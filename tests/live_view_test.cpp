@@ -1,3 +1,6 @@
+// A running view seen from outside: the points a host sets in the window, the
+// glide of a move, the fade of a lifetime, the camera under the mouse, a stop
+// and a restart, and the GL objects and memory over many frames.
 #include "body/body.h"
 #include "camera/camera.h"
 #include "skyvane.h"
@@ -9,6 +12,8 @@
 #include "support/output.h"
 #include "support/place_point.h"
 #include "support/point_table.h"
+#include "support/resident.h"
+#include "support/sanitized.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +21,6 @@
 #include <fstream>
 #include <glm/gtc/constants.hpp>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -239,10 +243,7 @@ TEST_F(LiveView, HostsCallingWithoutPauseDoNotFreezeThePicture) {
 
 // The world point at eye-space `eye` under the initial view.
 glm::vec3 initial_world(glm::vec3 eye) {
-    orbit_camera_t view(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
-    view.yaw = INITIAL_CAMERA_YAW;
-    view.pitch = INITIAL_CAMERA_PITCH;
-    return glm::vec3(view.inverse_view() * glm::vec4(eye, 1.0f));
+    return glm::vec3(initial_camera().inverse_view() * glm::vec4(eye, 1.0f));
 }
 
 int lit_pixels(const window_image_t& image) {
@@ -431,23 +432,11 @@ bool same_names(const body_t& a, const body_t& b) {
 // maps shadow memory several times the size of every heap page the process
 // touches, so a heap that moves by a few pages grows the resident set by
 // megabytes.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SKYVANE_FREED_MEMORY_KEPT 1
-#endif
-#endif
-#if defined(SKYVANE_FREED_MEMORY_KEPT)
+#if defined(SKYVANE_SANITIZED)
 constexpr bool FREED_MEMORY_RETURNS = false;
 #else
 constexpr bool FREED_MEMORY_RETURNS = true;
 #endif
-
-// Pages the process holds in memory, GL driver included.
-size_t resident_bytes() {
-    size_t pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // A frame has drawn `count` points; polled often, since the cycles below
 // wait for two frames each.

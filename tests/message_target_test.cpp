@@ -5,6 +5,7 @@
 #include "skyvane.h"
 
 #include "support/output.h"
+#include "support/printed_lines.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -116,11 +117,7 @@ struct host_case_t {
     std::string err;
 };
 
-const std::string GL_LINES = "Open GL Vendor: [^\n]+\n"
-                             "Open GL Renderer: [^\n]+\n"
-                             "Open GL Version: [^\n]+\n"
-                             "Open GL Shader Language Version: [^\n]+\n";
-const std::string HOST_LINES = "start: 1\n" + GL_LINES + "stop: 1\n";
+const std::string HOST_LINES = "start: 1\n" + OPEN_GL_LINES + "stop: 1\n";
 const std::string HOST_ALONE = "start: 1\nstop: 1\n";
 
 std::string read_text(const std::string& path) {
@@ -168,18 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
         host_case_t{"Default", nullptr, nullptr, HOST_LINES, ""},
         host_case_t{"EmptyVariable", "", nullptr, HOST_LINES, ""},
         host_case_t{"VariableStdout", "stdout", nullptr, HOST_LINES, ""},
-        host_case_t{"VariableStderr", "stderr", nullptr, HOST_ALONE, GL_LINES},
+        host_case_t{"VariableStderr", "stderr", nullptr, HOST_ALONE, OPEN_GL_LINES},
         host_case_t{"VariableNone", "none", nullptr, HOST_ALONE, ""},
         host_case_t{"UnknownVariable", "loud", nullptr, ENVIRONMENT_REFUSED + HOST_LINES, ""},
         host_case_t{"UnknownVariableThenCall", "Stderr", "1",
                     "SKYVANE_MESSAGES is \"Stderr\", not stdout, stderr or none: messages go to "
                     "standard output.\n" +
                         HOST_ALONE,
-                    GL_LINES},
-        host_case_t{"CallOverVariable", "none", "1", HOST_ALONE, GL_LINES},
+                    OPEN_GL_LINES},
+        host_case_t{"CallOverVariable", "none", "1", HOST_ALONE, OPEN_GL_LINES},
         host_case_t{"CallToStdoutOverVariable", "stderr", "0", HOST_LINES, ""},
         host_case_t{"CallNone", nullptr, "2", HOST_ALONE, ""},
-        host_case_t{"UnknownCall", "stderr", "3", HOST_ALONE, CALL_REFUSED + GL_LINES}),
+        host_case_t{"UnknownCall", "stderr", "3", HOST_ALONE, CALL_REFUSED + OPEN_GL_LINES}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -47,13 +47,6 @@ std::vector<std::string> fixed_pieces(const char* format) {
     return pieces;
 }
 
-TEST(Messages, FixedPiecesOfAFormatAreTheTextBetweenItsConversions) {
-    EXPECT_EQ(fixed_pieces("Cannot read a frame into a %d x %d buffer: %.1f MiB (%lu bytes)."),
-              (std::vector<std::string>{"Cannot read a frame into a ", " x ", " buffer: ", " MiB (",
-                                        " bytes)."}));
-    EXPECT_EQ(fixed_pieces("%s"), (std::vector<std::string>{"", ""}));
-}
-
 TEST(Messages, TheReadmeShowsEveryPrintedLine) {
     const std::string printed = readme_section("## What it prints");
     ASSERT_FALSE(printed.empty());

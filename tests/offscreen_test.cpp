@@ -2,7 +2,8 @@
 #include "skyvane.h"
 #include "support/live_view.h"
 #include "support/output.h"
-#include "support/private_display.h"
+#include "support/own_display.h"
+#include "support/printed_lines.h"
 #include "support/run.h"
 #include "support/scratch_dir.h"
 #include "support/x11_window.h"
@@ -20,11 +21,6 @@ namespace {
 
 constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
-
-const std::string GL_INFORMATION_LINES = "Open GL Vendor: [^\n]+\n"
-                                         "Open GL Renderer: [^\n]+\n"
-                                         "Open GL Version: [^\n]+\n"
-                                         "Open GL Shader Language Version: [^\n]+\n";
 
 // One scene, placed the same way in every run: points of every size the
 // draw knows (sprites, and a mesh close to the eye), guides, and a camera
@@ -81,22 +77,7 @@ std::string start_and_wait(int width = WIDTH, int height = HEIGHT) {
     });
 }
 
-bool matches(const std::string& text, const std::string& pattern) {
-    return std::regex_match(text, std::regex(pattern));
-}
-
-class Offscreen : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
-    void TearDown() override {
-        if (view_state() != SKYVANE_VIEW_STOPPED) {
-            EXPECT_TRUE(stop_eventually());
-        }
-        unsetenv("SKYVANE_OFFSCREEN");
-        close_private_display(display);
-    }
-    private_display_t display;
-};
+class Offscreen : public OwnDisplay {};
 
 // Both draw with the same GL implementation, but blending rounds into the
 // window's BGRA pixels and the framebuffer's RGBA ones each its own way: a
@@ -112,7 +93,7 @@ TEST_F(Offscreen, DrawsThePictureOfAWindowedRunOfTheSameScene) {
     const std::string printed = start_and_wait();
     EXPECT_TRUE(matches(printed, "Drawing offscreen at 800 x 600, with no window and no input: "
                                  "DISPLAY is not set\\.\n" +
-                                     GL_INFORMATION_LINES))
+                                     OPEN_GL_LINES))
         << printed;
     ASSERT_EQ(view_state(), SKYVANE_VIEW_OPEN);
     int32_t width = 0;
@@ -171,8 +152,7 @@ TEST_F(Offscreen, EachReasonIsSaidOnceAndNoWindowOpens) {
         else
             unsetenv("SKYVANE_OFFSCREEN");
         const std::string printed = start_and_wait(c.width, HEIGHT);
-        EXPECT_TRUE(
-            matches(printed, c.line + (c.state == SKYVANE_VIEW_OPEN ? GL_INFORMATION_LINES : "")))
+        EXPECT_TRUE(matches(printed, c.line + (c.state == SKYVANE_VIEW_OPEN ? OPEN_GL_LINES : "")))
             << printed;
         EXPECT_EQ(view_state(), c.state);
         if (c.state == SKYVANE_VIEW_OPEN) {
@@ -194,14 +174,7 @@ TEST(OffscreenFailure, WithNeitherADisplayNorEglOneLineSaysBothBeforeTheWindowLi
     folder.write("libEGL.so.1", "no library");
     const std::string command = "env -u DISPLAY -u SKYVANE_OFFSCREEN LD_LIBRARY_PATH='" +
                                 folder.path.string() + "' '" SKYVANE_PROBE_PATH "' 800 600 0.3";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
+    std::string out = command_output(command);
     // The render thread may print before the host has printed what start
     // returned.
     const std::string started = "start: 1\n";

@@ -43,9 +43,8 @@ struct view_t {
 };
 
 view_t view_from(float distance) {
-    orbit_camera_t camera(initial_camera_offset(), distance);
-    camera.yaw = INITIAL_CAMERA_YAW;
-    camera.pitch = INITIAL_CAMERA_PITCH;
+    orbit_camera_t camera = initial_camera();
+    camera.distance = distance;
     return view_t{camera.view(),
                   projection_params_t(WIDTH, HEIGHT, PROJECTION_FOV_DEGREES).projection()};
 }

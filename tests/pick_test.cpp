@@ -57,6 +57,16 @@ bool is_light(rgb_t p) {
     return p.r > 200 && p.g > 200 && p.b > 200;
 }
 
+// Where the initial view shows the point beside the orbit centre, which
+// the click tests end on: the cursor's arrival there tells that every
+// earlier event has been handled.
+const glm::vec3 BESIDE = orbit_centre() + glm::vec3(300, 0, 0);
+
+std::string pixel_of(glm::vec3 world) {
+    const glm::vec2 at = initial_screen_position(world);
+    return std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
+}
+
 class Pick : public LiveView {
   protected:
     std::string on_window() { return "--window " + std::to_string(window_id) + " "; }
@@ -68,6 +78,25 @@ class Pick : public LiveView {
     }
     // Takes the cursor off the window, to the corner where each test starts it.
     void point_away() { ASSERT_EQ(xdotool("mousemove 5000 5000"), 0); }
+
+    // A red point at the orbit centre, under the cursor, and a blue one
+    // BESIDE it.
+    void place_click_targets() {
+        clicked = place(orbit_centre(), glm::vec3(1, 0, 0), 3.0f);
+        beside = place(BESIDE, glm::vec3(0, 0, 1), 3.0f);
+        ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
+        point_at({400, 300});
+        ASSERT_TRUE(hovered_becomes(clicked));
+    }
+    // Runs the xdotool actions, then moves onto the point beside and waits
+    // until it is hovered: the actions have all been handled by then.
+    void act_then_hover_beside(const std::string& actions) {
+        ASSERT_EQ(xdotool(actions + " mousemove " + on_window() + pixel_of(BESIDE)), 0);
+        ASSERT_TRUE(hovered_becomes(beside));
+    }
+
+    uint64_t clicked = 0;
+    uint64_t beside = 0;
 };
 
 TEST_F(Pick, TheHoveredPointEndsWhereItsDiscEnds) {
@@ -140,38 +169,22 @@ TEST_F(Pick, OverlappingPointsReportTheNearer) {
     }
 }
 
-// Where the initial view shows the point beside the orbit centre, which
-// the click tests end on: the cursor's arrival there tells that every
-// earlier event has been handled.
-const glm::vec3 BESIDE = orbit_centre() + glm::vec3(300, 0, 0);
-
-std::string pixel_of(glm::vec3 world) {
-    const glm::vec2 at = initial_screen_position(world);
-    return std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
-}
-
 // A press and release moved less than the slop is a click, and queues the
 // point; a drag and a click on empty space queue nothing.
 TEST_F(Pick, ClicksOnPointsAreQueuedDragsAndEmptySpaceAreNot) {
-    const uint64_t slot = place(orbit_centre(), glm::vec3(1, 0, 0), 3.0f);
-    const uint64_t beside = place(BESIDE, glm::vec3(0, 0, 1), 3.0f);
-    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-    point_at({400, 300});
-    ASSERT_TRUE(hovered_becomes(slot));
+    ASSERT_NO_FATAL_FAILURE(place_click_targets());
     const std::string w = on_window();
     // A drag starting on the point, a click on empty space, a click on the
     // point moved 2 pixels while held, and a plain click on the point.
-    ASSERT_EQ(xdotool("mousedown 1 sleep 0.05 mousemove " + w + "420 300 sleep 0.05 mousemove " +
-                      w + "440 300 sleep 0.05 mouseup 1 sleep 0.05 click 1 sleep 0.05 mousemove " +
-                      w + "400 300 sleep 0.05 mousedown 1 sleep 0.05 mousemove " + w +
-                      "402 300 sleep 0.05 mouseup 1 sleep 0.05 click 1 sleep 0.05 mousemove " + w +
-                      pixel_of(BESIDE)),
-              0);
-    ASSERT_TRUE(hovered_becomes(beside));
+    ASSERT_NO_FATAL_FAILURE(act_then_hover_beside(
+        "mousedown 1 sleep 0.05 mousemove " + w + "420 300 sleep 0.05 mousemove " + w +
+        "440 300 sleep 0.05 mouseup 1 sleep 0.05 click 1 sleep 0.05 mousemove " + w +
+        "400 300 sleep 0.05 mousedown 1 sleep 0.05 mousemove " + w +
+        "402 300 sleep 0.05 mouseup 1 sleep 0.05 click 1 sleep 0.05"));
     float xyz[3] = {0, 0, 0};
-    ASSERT_EQ(take_clicked_point(xyz), slot);
+    ASSERT_EQ(take_clicked_point(xyz), clicked);
     EXPECT_LT(glm::distance(glm::vec3(xyz[0], xyz[1], xyz[2]), orbit_centre()), 1e-3f);
-    EXPECT_EQ(take_all_clicks(), std::vector<uint64_t>{slot});
+    EXPECT_EQ(take_all_clicks(), std::vector<uint64_t>{clicked});
     float untouched[3] = {7, 8, 9};
     EXPECT_EQ(take_clicked_point(untouched), SKYVANE_NO_SLOT);
     EXPECT_EQ(untouched[0], 7.0f);
@@ -315,21 +328,15 @@ TEST_F(Pick, TheFrameRateAgreesWithTheFramesTheServerReceives) {
 // Clicks outlast the window until stop; a stop and a start leave none, and
 // without a view nothing is hovered and no frame is counted.
 TEST_F(Pick, ClicksWaitUntilStopAndTheNextRunBeginsWithNone) {
-    const uint64_t slot = place(orbit_centre(), glm::vec3(1, 0, 0), 3.0f);
-    const uint64_t beside = place(BESIDE, glm::vec3(0, 0, 1), 3.0f);
-    ASSERT_TRUE(wait_for_pixel(WINDOW_CENTRE, is_red));
-    point_at({400, 300});
-    ASSERT_TRUE(hovered_becomes(slot));
-    ASSERT_EQ(xdotool("click --repeat 2 --delay 20 1 mousemove " + on_window() + pixel_of(BESIDE)),
-              0);
-    ASSERT_TRUE(hovered_becomes(beside));
+    ASSERT_NO_FATAL_FAILURE(place_click_targets());
+    ASSERT_NO_FATAL_FAILURE(act_then_hover_beside("click --repeat 2 --delay 20 1"));
     EXPECT_GT(frame_rate(), 0.0f);
 
     ASSERT_TRUE(x11_request_close(x11, window_id));
     ASSERT_TRUE(wait_until([] { return view_state() == SKYVANE_VIEW_CLOSED; }, 10.0));
     EXPECT_EQ(hovered_point(nullptr), SKYVANE_NO_SLOT);
     EXPECT_EQ(frame_rate(), 0.0f);
-    EXPECT_EQ(take_clicked_point(nullptr), slot) << "taken after the window closed";
+    EXPECT_EQ(take_clicked_point(nullptr), clicked) << "taken after the window closed";
 
     stop_view();
     EXPECT_EQ(take_clicked_point(nullptr), SKYVANE_NO_SLOT) << "outside a run";

@@ -14,13 +14,6 @@ constexpr float LARGEST = 253.0f;
 constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
 
-orbit_camera_t initial_camera() {
-    orbit_camera_t camera(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
-    camera.yaw = INITIAL_CAMERA_YAW;
-    camera.pitch = INITIAL_CAMERA_PITCH;
-    return camera;
-}
-
 const glm::mat4 VIEW = initial_camera().view();
 const glm::mat4 INVERSE_VIEW = glm::inverse(VIEW);
 const glm::mat4 PROJECTION = projection_params_t(800, 600, PROJECTION_FOV_DEGREES).projection();

@@ -1,8 +1,8 @@
 // The CPU way draws the same spheres as the GL way: each scene drawn both
 // ways and compared at every pixel, the CPU way's pictures the same however
 // its records are ordered, and its picking the point the picture shows.
-#include "picture_fixture.h"
-#include "picture_scenes.h"
+#include "support/picture_fixture.h"
+#include "support/picture_scenes.h"
 
 #include "body/mesh.h"
 #include "raster/cpu_raster.h"

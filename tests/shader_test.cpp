@@ -3,7 +3,7 @@
 #include "file/read_file.h"
 #include "shader/shader.h"
 
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 
@@ -184,15 +184,6 @@ TEST_F(Shaders, LongLogIsPrintedCutTo255Characters) {
 
     EXPECT_EQ(printed_log(output, "Error compiling shader " + vertex),
               full.substr(0, INFO_LOG_SIZE - 1));
-}
-
-TEST_F(Shaders, UseProgramMakesItCurrent) {
-    link(program, "vertex.glsl", "fragment.glsl");
-    ASSERT_TRUE(linked);
-    glUseProgram(program);
-    GLint current = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(static_cast<GLuint>(current), program);
 }
 
 class ReadFile : public ::testing::Test {

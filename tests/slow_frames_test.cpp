@@ -1,8 +1,8 @@
 // Frames that take seconds: the frame calls wait for them, and the frame
 // rate reads what they take.
 #include "skyvane.h"
+#include "support/own_display.h"
 #include "support/png_read.h"
-#include "support/private_display.h"
 #include "support/run.h"
 #include "support/scratch_dir.h"
 
@@ -19,21 +19,17 @@ constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
 
 // An offscreen run on a display of the test's own.
-class SlowFrames : public ::testing::Test {
+class SlowFrames : public OwnDisplay {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(open_private_display(display));
+        OwnDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         setenv("SKYVANE_OFFSCREEN", "1", 1);
         ASSERT_TRUE(start(WIDTH, HEIGHT));
         ASSERT_TRUE(wait_until([] { return view_state() != SKYVANE_VIEW_OPENING; }, 30.0));
         ASSERT_EQ(view_state(), SKYVANE_VIEW_OPEN);
     }
-    void TearDown() override {
-        EXPECT_TRUE(stop_eventually());
-        unsetenv("SKYVANE_OFFSCREEN");
-        close_private_display(display);
-    }
-
     // Seconds a read_frame took, which waits for one frame of an idle view.
     double timed_read() {
         const auto begun = std::chrono::steady_clock::now();
@@ -41,7 +37,6 @@ class SlowFrames : public ::testing::Test {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
     }
 
-    private_display_t display;
     std::vector<uint8_t> rgba = std::vector<uint8_t>(static_cast<size_t>(WIDTH) * HEIGHT * 4);
 };
 

@@ -66,9 +66,7 @@ glm::vec2 cell_centre(int cell) {
 // The world point that the initial view shows at a window pixel, at the depth
 // of the orbit centre.
 glm::vec3 world_at(glm::vec2 pixel) {
-    orbit_camera_t view(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
-    view.yaw = INITIAL_CAMERA_YAW;
-    view.pitch = INITIAL_CAMERA_PITCH;
+    const orbit_camera_t view = initial_camera();
     const projection_params_t projection(800, 600, PROJECTION_FOV_DEGREES);
     const glm::vec4 viewport(0, 0, 800, 600);
     const glm::vec3 centre =

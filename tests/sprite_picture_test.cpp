@@ -1,7 +1,7 @@
 // The sprite path against the mesh: the same points drawn both ways in a real
 // context, at the initial view, zoomed in close where points hand over to the
 // mesh, and at the window's edges.
-#include "picture_fixture.h"
+#include "support/picture_fixture.h"
 
 #include <glm/gtc/constants.hpp>
 

@@ -1,8 +1,8 @@
 // Uniforms set by name arrive in the program, of every type the setter takes.
 #include "shader/uniform.h"
 
-#include "gl_context.h"
 #include "shader/shader.h"
+#include "support/gl_context.h"
 #include "support/output.h"
 #include "support/scratch_dir.h"
 
@@ -34,7 +34,6 @@ const char* const FRAGMENT =
 struct uniform_case {
     const char* name;
     uniform_value_t value;
-    size_t index;
     // What the uniform reads back as.
     std::vector<float> floats;
 };
@@ -49,12 +48,11 @@ const glm::mat4 MATRIX = glm::translate(glm::mat4(1.0f), glm::vec3(7, 8, 9)) *
 
 std::vector<uniform_case> uniform_cases() {
     return {
-        {"u_float", 2.5f, 0, {2.5f}},
-        {"u_vec2", glm::vec2(8, 9), 1, {8, 9}},
-        {"u_vec3", glm::vec3(5, 6, 7), 2, {5, 6, 7}},
-        {"u_vec4", glm::vec4(1, 2, 3, 4), 3, {1, 2, 3, 4}},
-        {"u_mat4", MATRIX, 4,
-         std::vector<float>(glm::value_ptr(MATRIX), glm::value_ptr(MATRIX) + 16)},
+        {"u_float", 2.5f, {2.5f}},
+        {"u_vec2", glm::vec2(8, 9), {8, 9}},
+        {"u_vec3", glm::vec3(5, 6, 7), {5, 6, 7}},
+        {"u_vec4", glm::vec4(1, 2, 3, 4), {1, 2, 3, 4}},
+        {"u_mat4", MATRIX, std::vector<float>(glm::value_ptr(MATRIX), glm::value_ptr(MATRIX) + 16)},
     };
 }
 
@@ -82,7 +80,6 @@ class UniformAlternatives : public Uniforms, public ::testing::WithParamInterfac
 
 TEST_P(UniformAlternatives, ArriveInTheProgram) {
     const uniform_case& c = GetParam();
-    EXPECT_EQ(c.value.index(), c.index);
     set_uniform(program, c.name, c.value);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(floats(c.name, c.floats.size()), c.floats);

@@ -7,7 +7,7 @@
 #include "skyvane/host/lifecycle.h"
 #include "skyvane/host/points.h"
 #include "support/output.h"
-#include "support/private_display.h"
+#include "support/own_display.h"
 #include "support/x11_window.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,7 @@ void PrintTo(const window_size_case_t& size, std::ostream* out) {
     *out << size.name;
 }
 
-class WindowSizes : public ::testing::TestWithParam<window_size_case_t> {
-  protected:
-    void SetUp() override { ASSERT_TRUE(open_private_display(display)); }
-    void TearDown() override {
-        stop_eventually();
-        close_private_display(display);
-    }
-    private_display_t display;
-};
+class WindowSizes : public OwnDisplay, public ::testing::WithParamInterface<window_size_case_t> {};
 
 TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     const window_size_case_t& size = GetParam();

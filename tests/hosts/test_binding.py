@@ -62,9 +62,9 @@ class InTemporaryDirectory(unittest.TestCase):
 
 
 class Declarations(unittest.TestCase):
-    def test_every_function_of_the_header_has_its_c_types(self):
+    def test_the_binding_declares_exactly_the_headers_functions_with_their_c_types(self):
         expected = header_prototypes()
-        self.assertEqual(len(expected), 29)
+        self.assertEqual(sorted(skyvane.PROTOTYPES), sorted(expected))
         library = skyvane.load_library(LIBRARY)
         for name, (arguments, result) in expected.items():
             with self.subTest(function=name):

@@ -6,8 +6,8 @@
 #include "body/body.h"
 #include "body/draw_points.h"
 #include "body/draw_sprites.h"
-#include "gl_context.h"
 #include "shader/shader.h"
+#include "support/gl_context.h"
 #include "support/offscreen_framebuffer.h"
 
 #include <glad/gl.h>

@@ -13,9 +13,7 @@ glm::vec3 orbit_centre() {
 }
 
 glm::vec2 initial_screen_position(glm::vec3 world) {
-    orbit_camera_t view(initial_camera_offset(), INITIAL_CAMERA_DISTANCE);
-    view.yaw = INITIAL_CAMERA_YAW;
-    view.pitch = INITIAL_CAMERA_PITCH;
+    const orbit_camera_t view = initial_camera();
     const projection_params_t projection(800, 600, PROJECTION_FOV_DEGREES);
     const glm::vec4 clip = projection.projection() * view.view() * glm::vec4(world, 1.0f);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
@@ -36,7 +34,9 @@ bool is_black(rgb_t p) {
 }
 
 void LiveView::SetUp() {
-    ASSERT_TRUE(open_private_display(display));
+    OwnDisplay::SetUp();
+    if (HasFatalFailure())
+        return;
     x11 = x11_connect();
     ASSERT_NE(x11, nullptr);
     // The cursor starts in the screen's corner, off the window, so no point
@@ -49,7 +49,7 @@ void LiveView::TearDown() {
     if (started)
         stop_view();
     x11_disconnect(x11);
-    close_private_display(display);
+    OwnDisplay::TearDown();
 }
 
 void LiveView::start_view() {

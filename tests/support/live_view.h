@@ -2,7 +2,7 @@
 // server: what the end-to-end tests look at.
 #pragma once
 
-#include "support/private_display.h"
+#include "support/own_display.h"
 #include "support/x11_window.h"
 
 #include <glm/glm.hpp>
@@ -18,7 +18,7 @@ bool is_green(rgb_t pixel);
 bool is_blue(rgb_t pixel);
 bool is_black(rgb_t pixel);
 
-class LiveView : public ::testing::Test {
+class LiveView : public OwnDisplay {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -38,7 +38,6 @@ class LiveView : public ::testing::Test {
     // two cursor steps.
     int drag(int button, int x, int distance);
 
-    private_display_t display;
     x11_session_t* x11 = nullptr;
     unsigned long window_id = 0;
     bool started = false;

@@ -34,11 +34,16 @@ struct scratch_dir_t {
         return file.string();
     }
 
-    // Holds the shipped shaders, and the mesh when asked, and is the current
-    // directory, where the library looks first.
-    void enter_with_assets(bool with_mesh) {
-        copy_assets(path, with_mesh);
+    // Becomes the current directory, where the library looks first.
+    void enter() {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(path);
+    }
+
+    // Holds the shipped shaders, and the mesh when asked, and is the current
+    // directory.
+    void enter_with_assets(bool with_mesh) {
+        copy_assets(path, with_mesh);
+        enter();
     }
 };

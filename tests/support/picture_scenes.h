@@ -5,7 +5,7 @@
 // away to among the points.
 #pragma once
 
-#include "picture_fixture.h"
+#include "support/picture_fixture.h"
 
 #include <cmath>
 #include <string>

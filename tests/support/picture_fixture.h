@@ -71,9 +71,8 @@ struct view_t {
 };
 
 inline view_t initial_view(float distance = INITIAL_CAMERA_DISTANCE) {
-    orbit_camera_t camera(initial_camera_offset(), distance);
-    camera.yaw = INITIAL_CAMERA_YAW;
-    camera.pitch = INITIAL_CAMERA_PITCH;
+    orbit_camera_t camera = initial_camera();
+    camera.distance = distance;
     return view_t{camera.view(),
                   projection_params_t(WIDTH, HEIGHT, PROJECTION_FOV_DEGREES).projection()};
 }

@@ -1,10 +1,13 @@
-// Reading this process's resident memory.
-#include "memory.h"
+// How much memory this process holds, GL driver and all.
+#pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <unistd.h>
 
-double resident_bytes() {
+// Bytes of this process's pages resident in memory, from /proc/self/statm;
+// 0 where it cannot be read.
+inline size_t resident_bytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr)
         return 0;
@@ -14,5 +17,5 @@ double resident_bytes() {
     std::fclose(statm);
     if (read != 2)
         return 0;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
