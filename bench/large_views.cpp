@@ -1,7 +1,6 @@
 // Views of a thousand to ten million points of a terrain: how long a
 // host's point call waits while the view draws, and how long an orbit step
 // takes from the host's look_at to the frame that shows it.
-#include "memory.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
