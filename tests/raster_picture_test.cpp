@@ -219,10 +219,12 @@ TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
     for (size_t i = 0; i < points.size(); i += 7)
         points[i].color.a = 0.6f;
     points.push_back(point_instance_t{-initial_camera_offset(), 9.0f, glm::vec4(1, 1, 1, 1)});
-    draw_cpu(v, points);
     mesh_t mesh{};
     ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
-    const pick_scene_t scene = drawn_scene(frame_of(v), gl.sprite_body, radius, mesh);
+    // The GL way's picking reads what its own draw decided.
+    draw_frame(v, points);
+    const pick_scene_t scene = drawn_scene(frame_of(v), scratch.view, mesh);
+    const std::vector<placed_point_t> placed_on_gl = scratch.placed;
     int picked = 0;
     int apart = 0;
     int off_outline = 0;
@@ -230,11 +232,12 @@ TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x)
             on_gl[static_cast<size_t>(y) * WIDTH + x] =
-                pick_record(scene, points, glm::vec2(x + 0.5f, y + 0.5f));
+                pick_record(scene, points, placed_on_gl, glm::vec2(x + 0.5f, y + 0.5f));
+    draw_cpu(v, points);
     for (int y = 1; y + 1 < HEIGHT; y += 2)
         for (int x = 1; x + 1 < WIDTH; x += 2) {
-            const int32_t record =
-                pick_drawn_record(raster, scene, points, glm::vec2(x + 0.5f, y + 0.5f));
+            const int32_t record = pick_drawn_record(raster, scene, points, scratch.placed,
+                                                     glm::vec2(x + 0.5f, y + 0.5f));
             picked += record >= 0;
             if (record == on_gl[static_cast<size_t>(y) * WIDTH + x])
                 continue;

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // Which way a run draws its small opaque points: through GL, or on the
 // library's own threads into a buffer that GL then shows.
 #pragma once

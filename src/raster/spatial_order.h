@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The order the CPU way splats the frame's records in: near in space near in
 // the order, so that the pixels one batch writes stay in a few cores' caches
 // and each batch's bounds are tight enough to leave it out as a whole. The

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The CPU way's splat: every small opaque sphere in view cast, pixel by
 // pixel of the sprite square GL would draw it in, onto the visibility
 // buffer, batch by batch of the spatial order; a batch whose bounds lie
@@ -10,8 +12,8 @@
 #pragma once
 
 #include "body/point_instance.h"
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/point_path.h"
 #include "raster/visibility.h"
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "skyvane/render/capture.h"
 #include "skyvane/render/debug_report.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/frame_rest.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/pick_frame.h"
@@ -189,9 +190,9 @@ bool set_up_drawing(message_t& failure) {
         return fail(message_t::glad_failed);
     if (!prepare_render_target(render_state.target))
         return fail(message_t::framebuffer_failed);
-    cpu_raster.way = choose_raster_way(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                                       asked_raster_way());
-    print_gl_information(cpu_raster.way);
+    frame_record.raster.way = choose_raster_way(
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)), asked_raster_way());
+    print_gl_information(frame_record.raster.way);
     enable_debug_output();
     std::string vertex_path;
     std::string fragment_path;
@@ -216,7 +217,8 @@ bool set_up_drawing(message_t& failure) {
     load_sprites(render_state.sprite_body);
     if (!load_guides(render_state.guide_body))
         return fail(message_t::shaders_failed);
-    if (cpu_raster.way == raster_way_t::cpu && !load_composite(cpu_raster.composite))
+    if (frame_record.raster.way == raster_way_t::cpu &&
+        !load_composite(frame_record.raster.composite))
         return fail(message_t::shaders_failed);
     if (!load_overlay(render_state.picking.overlay_body))
         render_state.picking.overlay_body = overlay_body_t{};
@@ -263,10 +265,10 @@ void render_thread_main(void* argument) {
     current_view_state = SKYVANE_VIEW_OPEN;
     while (!render_target_closing(render_state.target) && !stop_requested &&
            window_system_failure() == nullptr)
-        rest_until_next_frame(render_frame());
+        rest_until_next_frame(render_frame(frame_record));
     close_frame_times();
     set_view_open(false);
-    stop_work_pool(draw_scratch.pool);
+    stop_work_pool(frame_record.scratch.pool);
     // A window the user closed or the window system failed ends the run
     // before any stop.
     if (window_system_failure() != nullptr)
