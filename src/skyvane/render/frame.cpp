@@ -106,18 +106,33 @@ void frame_walked_points(const std::vector<point_instance_t>& points, const size
     render_state.redraw = true;
 }
 
+// Counts the walks of every run, so that a count names one set of records
+// for the life of the process.
+uint64_t walks_made = 0;
+
 // The table walked into this frame's records, F's request met, and every
 // record given the scale it is drawn at under the camera the frame draws
-// with. True when a point walked may still look different later.
+// with. A table that no point call changed since the last walk, with every
+// point at rest then, under the same sizes, has those records already: a
+// static cloud is not copied again each frame it is orbited. True when a
+// point walked may still look different later.
 bool walk_frame_points(frame_record_t& record) {
-    const bool changing = walk_points(record.points, record.slots, now_seconds());
     const point_size_t size = point_size_setting;
     work_pool_t& pool = record.scratch.pool;
+    walked_records_t& walked = render_state.walked;
+    const uint64_t version = current_table_version();
+    // F frames the records as walked, before they are sized.
+    if (!render_state.frame_all_requested &&
+        walk_still_holds(walked, version, camera_size_rule(size, walked.diagonal)))
+        return false;
+    const bool changing = walk_points(record.points, record.slots, now_seconds());
     const double diagonal =
         size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(record.points, pool) : 1.0;
     if (render_state.frame_all_requested)
         frame_walked_points(record.points, camera_size_rule(size, diagonal), size);
-    size_points(camera_size_rule(size, diagonal), record.points, pool);
+    const size_rule_t sizes = camera_size_rule(size, diagonal);
+    size_points(sizes, record.points, pool);
+    walked = walked_records_t{true, version, changing, sizes, diagonal, ++walks_made};
     return changing;
 }
 
@@ -167,6 +182,7 @@ bool render_frame(frame_record_t& record) {
     bool changing = false;
     if (render_state.point_body.vao != 0)
         changing = walk_frame_points(record);
+    record.raster.spatial.records_version = render_state.walked.records;
     const frame_view_t view = frame_view_of(render_state, &stop_requested);
     const size_t drawn = draw_frame_points(
         record.raster, record.points, view,

@@ -10,6 +10,7 @@
 #include "camera/camera.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_target.h"
+#include "skyvane/render/walk.h"
 
 #include <atomic>
 #include <glad/gl.h>
@@ -63,6 +64,9 @@ struct render_state_t {
     bool redraw = true;
     // The point under the cursor, the clicks and the overlay.
     pick_view_t picking{};
+    // What the frame records show of the table: a frame that finds it as
+    // they do walks it no more.
+    walked_records_t walked{};
 };
 
 // The state of the render thread that runs, or of the last one.
