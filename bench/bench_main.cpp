@@ -7,7 +7,8 @@
 // over scenes handed to it as records (`--no-large` leaves out its scenes at
 // scale 30), then both ways of drawing points over the same scenes, which
 // `--raster` runs alone, and `--sizes` only a unit-cube cloud at point sizes
-// that fit it.
+// that fit it, and `--large-views` only the host calls and orbit steps of
+// views of a thousand to ten million points.
 #include "config.h"
 #include "stages.h"
 #include "support/resident.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     bool raster_only = false;
     bool small_only = false;
     bool sizes_only = false;
+    bool large_views_only = false;
     for (int i = 1; i < argc; ++i) {
         smoke = smoke || std::strcmp(argv[i], "--smoke") == 0;
         frames_only = frames_only || std::strcmp(argv[i], "--frames") == 0;
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
         raster_only = raster_only || std::strcmp(argv[i], "--raster") == 0;
         small_only = small_only || std::strcmp(argv[i], "--no-large") == 0;
         sizes_only = sizes_only || std::strcmp(argv[i], "--sizes") == 0;
+        large_views_only = large_views_only || std::strcmp(argv[i], "--large-views") == 0;
     }
     config_t config = smoke ? smoke_config() : full_config();
     config.draw_large = config.draw_large && !small_only;
@@ -131,6 +134,8 @@ int main(int argc, char** argv) {
         bench_frames_alone(config, table);
     } else if (picking_only) {
         bench_picking(config, table);
+    } else if (large_views_only) {
+        bench_large_views(config, table);
     } else if (sizes_only) {
         bench_point_sizes(config, table);
     } else if (large_only) {
@@ -149,6 +154,7 @@ int main(int argc, char** argv) {
         bench_frame_capture(config, table);
         bench_picking(config, table);
         bench_point_sizes(config, table);
+        bench_large_views(config, table);
         bench_micro(config, table);
     }
 

@@ -13,12 +13,13 @@ namespace {
 
 constexpr double TICK_SECONDS = 1.0 / 60.0;
 
-void add_row(table_t& table, const std::string& subject, const std::vector<frame_record_t>& frames,
-             double calls_per_second, const std::string& extra) {
+void add_row(table_t& table, const std::string& subject,
+             const std::vector<presented_frame_t>& frames, double calls_per_second,
+             const std::string& extra) {
     const lost_frames_t lost = lost_frames(frames);
     const summary_t interval = summarize(frame_intervals(frames));
     std::vector<double> waits;
-    for (const frame_record_t& frame : frames)
+    for (const presented_frame_t& frame : frames)
         if (frame.locked)
             waits.push_back(frame.lock_wait);
     const summary_t wait = summarize(waits);
@@ -64,7 +65,7 @@ void stream(const config_t& config, table_t& table, const std::vector<uint64_t>&
     for (std::thread& thread : pool)
         thread.join();
     const double seconds = steady_seconds() - start;
-    const std::vector<frame_record_t> frames = frames_between(begin, frames_presented());
+    const std::vector<presented_frame_t> frames = frames_between(begin, frames_presented());
     add_row(table,
             std::to_string(threads) + (threads == 1 ? " thread" : " threads") +
                 " streaming update_point, " + format_count(static_cast<double>(slots.size())) +
@@ -91,7 +92,7 @@ void every_tick(const config_t& config, table_t& table, const std::vector<uint64
         std::this_thread::sleep_for(std::chrono::duration<double>(next - steady_seconds()));
     }
     const double seconds = steady_seconds() - start;
-    const std::vector<frame_record_t> frames = frames_between(begin, frames_presented());
+    const std::vector<presented_frame_t> frames = frames_between(begin, frames_presented());
     const summary_t burst = summarize(bursts);
     add_row(table,
             "1 thread moving all " + format_count(static_cast<double>(slots.size())) +

@@ -28,6 +28,8 @@ config_t full_config() {
     c.draw_large = true;
     c.sized_points = 100000;
     c.sized_runs = 5;
+    c.large_view_levels = {1000, 10000, 100000, 1000000, 2000000, 10000000};
+    c.orbit_steps = 20;
     return c;
 }
 
@@ -56,5 +58,7 @@ config_t smoke_config() {
     c.draw_large = true;
     c.sized_points = 1000;
     c.sized_runs = 1;
+    c.large_view_levels = {1000};
+    c.orbit_steps = 3;
     return c;
 }

@@ -167,13 +167,7 @@ void bench_draw_scenes(const config_t& config, table_t& table) {
         table.errors.push_back("the draw path's mesh could not be loaded");
         return;
     }
-    const frame_view_t view{render_state.camera.view(),
-                            window_projection(render_state.window_size).projection(),
-                            glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
-                            render_state.shader_program,
-                            render_state.quad_program,
-                            render_state.mesh_program,
-                            nullptr};
+    const frame_view_t view = frame_view_of(render_state, nullptr);
     // The library's bodies in its window, and storage of the draw's own.
     draw_scratch_t scratch;
     const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};

@@ -19,7 +19,7 @@ namespace {
 const char* SECTION = "frame calls, 800x600";
 
 void add_frames_row(table_t& table, const std::string& subject,
-                    const std::vector<frame_record_t>& frames, const std::string& note) {
+                    const std::vector<presented_frame_t>& frames, const std::string& note) {
     const summary_t interval = summarize(frame_intervals(frames));
     table.rows.push_back(row_t{SECTION, subject, format_count(interval.count),
                                format_rate(frames_per_second(frames), "fps"),
@@ -72,7 +72,7 @@ void bench_window(const config_t& config, table_t& table, int32_t live) {
             waits.push_back(steady_seconds() - begin);
         }
     });
-    const std::vector<frame_record_t> read = watch_frames(config, seconds);
+    const std::vector<presented_frame_t> read = watch_frames(config, seconds);
     done = true;
     reader.join();
     add_frames_row(table, label + ", a host reading every frame", read,

@@ -7,10 +7,11 @@
 
 #include "body/body.h"
 #include "body/draw_points.h"
-#include "body/point_path.h"
 #include "camera/camera.h"
+#include "cull/point_path.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/gl_setup.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/window.h"
@@ -34,7 +35,7 @@ bool open_window() {
 
 double library_frame() {
     const double begin = steady_seconds();
-    render_frame();
+    render_frame(frame_record);
     return steady_seconds() - begin;
 }
 
@@ -117,9 +118,10 @@ void measure_level(const config_t& config, table_t& table, int32_t live) {
     row_t zoomed_row = timing_row(
         SECTION, label + ", zoomed in: render_frame", zoomed,
         "camera distance " + format_count(render_state.camera.distance) + ": " +
-            format_count(static_cast<double>(draw_scratch.sorted.sprites())) + " sprites, " +
-            format_count(static_cast<double>(draw_scratch.sorted.quads())) + " quads and " +
-            format_count(static_cast<double>(draw_scratch.sorted.mesh_count())) +
+            format_count(static_cast<double>(frame_record.scratch.sorted.sprites())) +
+            " sprites, " + format_count(static_cast<double>(frame_record.scratch.sorted.quads())) +
+            " quads and " +
+            format_count(static_cast<double>(frame_record.scratch.sorted.mesh_count())) +
             " meshes drawn, against " + format_seconds(whole.p50) + " at the initial view");
     zoomed_row.rate = format_rate(1.0 / zoomed_summary.mean, "fps");
     table.rows.push_back(zoomed_row);
@@ -150,7 +152,7 @@ void bench_frames_alone(const config_t& config, table_t& table) {
                                        format_bytes(sizeof(point_instance_t)) +
                                        " per live point in the record buffer"});
     }
-    stop_work_pool(draw_scratch.pool);
+    stop_work_pool(frame_record.scratch.pool);
     glfwTerminate();
     render_state.target.window = nullptr;
 }

@@ -33,9 +33,9 @@ bool timed_start(int32_t points, first_frames_t& first) {
     const double created = steady_seconds();
     if (!wait_until_drawn(20.0) || !wait_for_frames(2, 20.0))
         return false;
-    const std::vector<frame_record_t> frames = frames_between(before, frames_presented());
+    const std::vector<presented_frame_t> frames = frames_between(before, frames_presented());
     first = first_frames_t{frames[0].swap_end - called, frames[1].swap_end - called, 0};
-    for (const frame_record_t& frame : frames)
+    for (const presented_frame_t& frame : frames)
         if (frame.locked && frame.lock_taken > created &&
             frame.drawn == static_cast<uint64_t>(points)) {
             first.drawn = frame.swap_end - called;

@@ -20,12 +20,12 @@ std::string points_label(int32_t live) {
 // the median frame time.
 double measure_quiet_frames(const config_t& config, table_t& table, int32_t live) {
     double seconds = 0.0;
-    const std::vector<frame_record_t> frames = watch_frames(config, seconds);
+    const std::vector<presented_frame_t> frames = watch_frames(config, seconds);
 
     std::vector<double> swaps;
     std::vector<double> walks;
     std::vector<double> waits;
-    for (const frame_record_t& frame : frames) {
+    for (const presented_frame_t& frame : frames) {
         swaps.push_back(frame.swap_end - frame.swap_begin);
         if (frame.locked) {
             walks.push_back(frame.lock_held);

@@ -5,6 +5,7 @@
 #include "scene.h"
 #include "skyvane.h"
 #include "skyvane/host/capacity.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/shared/point_table.h"
 #include "stages.h"
@@ -63,13 +64,13 @@ uint64_t nanoseconds_now() {
 
 // The frames over a while, as one row, with what the walk of each cost.
 void frames_row(table_t& table, const std::string& subject,
-                const std::vector<frame_record_t>& frames, uint64_t live,
+                const std::vector<presented_frame_t>& frames, uint64_t live,
                 const std::string& extra) {
     std::vector<double> spans;
     std::vector<double> holds;
     std::vector<double> longest;
     uint64_t with_all = 0;
-    for (const frame_record_t& frame : frames) {
+    for (const presented_frame_t& frame : frames) {
         with_all += frame.drew && frame.drawn == live;
         if (!frame.locked)
             continue;
@@ -94,8 +95,10 @@ void frames_row(table_t& table, const std::string& subject,
 }
 
 // One host thread moving every point once per tick, as fast as it can.
-std::vector<frame_record_t> watch_moving(const config_t& config, const std::vector<uint64_t>& slots,
-                                         const std::vector<float>& xyz, double& ticks_per_second) {
+std::vector<presented_frame_t> watch_moving(const config_t& config,
+                                            const std::vector<uint64_t>& slots,
+                                            const std::vector<float>& xyz,
+                                            double& ticks_per_second) {
     std::atomic<bool> done{false};
     uint64_t ticks = 0;
     const double begin = steady_seconds();
@@ -107,7 +110,7 @@ std::vector<frame_record_t> watch_moving(const config_t& config, const std::vect
         }
     });
     double seconds = 0;
-    std::vector<frame_record_t> frames = watch_frames(config, seconds);
+    std::vector<presented_frame_t> frames = watch_frames(config, seconds);
     done = true;
     host.join();
     ticks_per_second = static_cast<double>(ticks) / (steady_seconds() - begin);
@@ -186,17 +189,19 @@ void bench_million(const config_t& config, table_t& table) {
                 [](uint64_t) { view_state(); });
 
     double ticks_per_second = 0;
-    const std::vector<frame_record_t> moving = watch_moving(config, slots, xyz, ticks_per_second);
+    const std::vector<presented_frame_t> moving =
+        watch_moving(config, slots, xyz, ticks_per_second);
     frames_row(table, label + ", a host moving every point", moving, count,
                "the host moved every point " + format_rate(ticks_per_second, "times/s"));
     stop_fully();
 
-    // The render thread has ended: its records can be read.
+    // The render thread has ended: its frame record can be read.
+    const draw_scratch_t& scratch = frame_record.scratch;
     const double library_own =
         static_cast<double>(bytes_per_slot()) +
-        static_cast<double>(draw_scratch.sorted.records.capacity() * sizeof(draw_record_t) +
-                            draw_scratch.sorted.meshes.capacity() * sizeof(point_instance_t) +
-                            draw_scratch.placed.capacity() * sizeof(placed_point_t)) /
+        static_cast<double>(scratch.sorted.records.capacity() * sizeof(draw_record_t) +
+                            scratch.sorted.meshes.capacity() * sizeof(point_instance_t) +
+                            scratch.placed.capacity() * sizeof(placed_point_t)) /
             static_cast<double>(count);
     const double per_slot = (resident_full - resident_before) / static_cast<double>(count);
     table.rows.push_back(row_t{

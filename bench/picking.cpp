@@ -9,6 +9,7 @@
 #include "body/body.h"
 #include "body/mesh.h"
 #include "camera/camera.h"
+#include "cull/point_path.h"
 #include "skyvane.h"
 #include "skyvane/render/asset_files.h"
 #include "skyvane/render/pick.h"
@@ -35,7 +36,6 @@ void pick_alone(const config_t& config, table_t& table, int32_t live) {
     std::vector<point_instance_t> records;
     for (int32_t i = 0; i < live; ++i)
         records.push_back(point_instance_t{scene_position(i), 1.0f, glm::vec4(1.0f)});
-    const sprite_body_t sprites{0, 0, 0, LARGEST_SPRITE, glm::ivec2(16384)};
     const frame_view_t view{
         initial_camera().view(),
         projection_params_t(WINDOW_WIDTH, WINDOW_HEIGHT, PROJECTION_FOV_DEGREES).projection(),
@@ -44,7 +44,13 @@ void pick_alone(const config_t& config, table_t& table, int32_t live) {
         0,
         0,
         nullptr};
-    const pick_scene_t scene = drawn_scene(view, sprites, mesh_radius(mesh), mesh);
+    // Placed as the draw places them; no draw runs here, so none is culled.
+    const point_view_t placed_in = make_point_view(
+        view.view, view.projection, glm::vec2(view.window), mesh_radius(mesh), LARGEST_SPRITE);
+    std::vector<placed_point_t> placed;
+    work_pool_t pool;
+    place_points(placed_in, records, placed, pool);
+    const pick_scene_t scene = drawn_scene(view, placed_in, mesh);
     struct cursor_case_t {
         const char* where;
         glm::vec2 at;
@@ -57,7 +63,7 @@ void pick_alone(const config_t& config, table_t& table, int32_t live) {
         while (picks.size() < config.min_frames ||
                steady_seconds() - begin < config.min_frame_seconds) {
             const double before = steady_seconds();
-            found = pick_record(scene, records, c.at);
+            found = pick_record(scene, records, placed, c.at);
             picks.push_back(steady_seconds() - before);
         }
         table.rows.push_back(
@@ -72,7 +78,7 @@ int xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
-row_t frames_row(const std::string& subject, const std::vector<frame_record_t>& frames,
+row_t frames_row(const std::string& subject, const std::vector<presented_frame_t>& frames,
                  const std::string& note) {
     row_t row = timing_row(SECTION, subject, frame_intervals(frames), note);
     row.rate = format_rate(frames_per_second(frames), "fps");

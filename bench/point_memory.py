@@ -5,7 +5,11 @@ above, framed) against one whose view shows none, the table, the frame's
 records and the GL driver's buffers included. Each is a fresh process, so
 neither sees what the other left behind.
 
-    point_memory.py --library build-bench/libskyvane.so [--points N] [--smoke]
+    point_memory.py --library build-bench/libskyvane.so [--points N] [--frames F] [--smoke]
+
+The reading follows FRAMES frames by default, while the view may still be
+sorting the new points; more frames read it once the still cloud has
+settled.
 """
 
 import argparse
@@ -56,7 +60,7 @@ def wait_for_frames(plot, frames):
                 raise
 
 
-def measure(library, count):
+def measure(library, count, frames):
     """This process's resident memory with count points in view."""
     skyvane.set_messages("none", library=library)
     with skyvane.Plot(800, 600, capacity=max(count, skyvane.CAPACITY), library=library) as plot:
@@ -64,7 +68,7 @@ def measure(library, count):
             plot.points(terrain(count))
             plot.look_at((0.0, 1.0, 0.0), (0.0, 0.0, 0.0))
             plot.fit_view()
-        wait_for_frames(plot, FRAMES)
+        wait_for_frames(plot, frames)
         print(resident_bytes())
 
 
@@ -72,17 +76,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--library", type=Path, default=None)
     parser.add_argument("--points", type=int, default=2_000_000)
+    parser.add_argument("--frames", type=int, default=FRAMES, help="frames before the reading")
     parser.add_argument("--smoke", action="store_true", help="1,000 points, only to show it runs")
     parser.add_argument("--measure", type=int, help=argparse.SUPPRESS)
     options = parser.parse_args()
     library = skyvane.load_library(options.library)
     if options.measure is not None:
-        measure(library, options.measure)
+        measure(library, options.measure, options.frames)
         return
     count = 1000 if options.smoke else options.points
 
     def run(points):
-        command = [sys.executable, __file__, "--measure", str(points)]
+        command = [sys.executable, __file__, "--measure", str(points), "--frames",
+                   str(options.frames)]
         if options.library is not None:
             command += ["--library", str(options.library)]
         return int(subprocess.run(command, check=True, capture_output=True,

@@ -31,7 +31,7 @@ std::vector<float> unit_cube(int32_t count) {
 double first_full_frame(uint64_t before, double after, uint64_t count, double timeout) {
     const double deadline = steady_seconds() + timeout;
     while (steady_seconds() < deadline) {
-        for (const frame_record_t& frame : frames_between(before, frames_presented()))
+        for (const presented_frame_t& frame : frames_between(before, frames_presented()))
             if (frame.locked && frame.first_taken > after && frame.drawn == count)
                 return frame.swap_end;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

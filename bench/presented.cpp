@@ -15,7 +15,7 @@ const char* SECTION = "frames presented with points, 800x600";
 
 // The frames presented over a while, and how many of them drew every live point.
 struct presented_t {
-    std::vector<frame_record_t> frames;
+    std::vector<presented_frame_t> frames;
     uint64_t with_all; // frames whose draw was handed every live point
     double seconds;
 };
@@ -23,7 +23,7 @@ struct presented_t {
 presented_t watch_presented(const config_t& config, size_t live) {
     presented_t presented{{}, 0, 0.0};
     presented.frames = watch_frames(config, presented.seconds);
-    for (const frame_record_t& frame : presented.frames)
+    for (const presented_frame_t& frame : presented.frames)
         presented.with_all += frame.drew && frame.drawn == live;
     return presented;
 }
@@ -32,7 +32,7 @@ void add_row(table_t& table, const std::string& subject, const presented_t& pres
              const std::string& extra) {
     const summary_t interval = summarize(frame_intervals(presented.frames));
     std::vector<double> holds;
-    for (const frame_record_t& frame : presented.frames)
+    for (const presented_frame_t& frame : presented.frames)
         if (frame.locked)
             holds.push_back(frame.lock_held);
     const summary_t hold = summarize(holds);

@@ -1,7 +1,8 @@
 #include "probe.h"
 
 #include "skyvane/host/points.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/shared/frame_request.h"
+#include "skyvane/shared/frame_times.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,30 +13,29 @@
 
 struct GLFWwindow;
 
-// A mangled name: the linker wraps symbols, not C++ names.
-#define REAL_FRAME __real__Z12render_framev
-#define WRAP_FRAME __wrap__Z12render_framev
-
 extern "C" {
 void __real_glfwSwapBuffers(GLFWwindow* window);
 int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
-bool REAL_FRAME();
 void __wrap_glfwSwapBuffers(GLFWwindow* window);
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex);
 int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex);
-bool WRAP_FRAME();
 }
 
 namespace {
 
-frame_record_t ring[FRAME_RING_SIZE];
+presented_frame_t ring[FRAME_RING_SIZE];
 std::atomic<uint64_t> presented{0};
 
 // The frame in progress, touched only by the renderer: one thread renders
 // at a time.
-frame_record_t pending{};
-// This thread is inside render_frame: its locks of point_lock are a frame's.
+presented_frame_t pending{};
+// The number of the frame that presented last, of the facts frames publish.
+uint64_t last_frame_number = 0;
+// The benchmark's own thread, which draws frames of its own window too.
+const pthread_t bench_thread = pthread_self();
+// This thread is the library's render thread, known by its first swap: its
+// locks of point_lock between two swaps are a frame's.
 thread_local bool renders = false;
 // This thread holds point_lock for a frame: its release ends a walk.
 thread_local bool walking = false;
@@ -51,39 +51,39 @@ uint64_t frames_presented() {
     return presented.load(std::memory_order_acquire);
 }
 
-std::vector<frame_record_t> frames_between(uint64_t begin, uint64_t end) {
+std::vector<presented_frame_t> frames_between(uint64_t begin, uint64_t end) {
     assert(end - begin <= FRAME_RING_SIZE);
-    std::vector<frame_record_t> frames;
+    std::vector<presented_frame_t> frames;
     frames.reserve(end - begin);
     for (uint64_t i = begin; i < end; ++i)
         frames.push_back(ring[i % FRAME_RING_SIZE]);
     return frames;
 }
 
-// The library draws a frame only when its picture may have changed; the
-// benchmarks time frames back to back, as a scene that changes all the time
-// has them, so every frame reports the picture still changing.
-bool WRAP_FRAME() {
-    renders = true;
-    REAL_FRAME();
-    renders = false;
-    return true;
-}
-
 void __wrap_glfwSwapBuffers(GLFWwindow* window) {
-    // A frame presents only after its draw, which is handed the records of
-    // its walk; the start-up's black frame presents outside render_frame.
-    if (renders) {
+    // A frame publishes its facts just before it presents; the start-up's
+    // black frame presents with none of its own.
+    const frame_facts_t facts = latest_frame_facts();
+    if (facts.number != last_frame_number) {
         pending.drew = true;
-        pending.drawn = frame_points.size();
+        pending.drawn = facts.walked;
+        last_frame_number = facts.number;
     }
     pending.swap_begin = steady_seconds();
     __real_glfwSwapBuffers(window);
     pending.swap_end = steady_seconds();
+    if (!pthread_equal(pthread_self(), bench_thread)) {
+        renders = true;
+        // The library draws a frame only when its picture may have changed;
+        // the benchmarks time frames back to back, as a scene that changes
+        // all the time has them, so each frame asks for the next. The render
+        // thread itself asks, on its way to its rest: no wake is needed.
+        frame_requested.store(true);
+    }
     const uint64_t index = presented.load(std::memory_order_relaxed);
     ring[index % FRAME_RING_SIZE] = pending;
     presented.store(index + 1, std::memory_order_release);
-    pending = frame_record_t{};
+    pending = presented_frame_t{};
 }
 
 int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex) {
@@ -111,7 +111,7 @@ int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex) {
     return __real_pthread_mutex_unlock(mutex);
 }
 
-lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {
+lost_frames_t lost_frames(const std::vector<presented_frame_t>& frames) {
     lost_frames_t lost{0, 0, 0, 0, 0, 0};
     uint64_t run = 0;
     double last_drawn = 0;
@@ -122,7 +122,7 @@ lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {
             blank += frames[i + 1].swap_end - frames[i].swap_end;
     if (frames.size() > 1)
         lost.blank_share = blank / (frames.back().swap_end - frames.front().swap_end);
-    for (const frame_record_t& frame : frames) {
+    for (const presented_frame_t& frame : frames) {
         if (!frame.drew)
             continue;
         ++lost.frames;
@@ -143,21 +143,21 @@ lost_frames_t lost_frames(const std::vector<frame_record_t>& frames) {
     return lost;
 }
 
-std::vector<double> frame_intervals(const std::vector<frame_record_t>& frames) {
+std::vector<double> frame_intervals(const std::vector<presented_frame_t>& frames) {
     std::vector<double> intervals;
     for (size_t i = 1; i < frames.size(); ++i)
         intervals.push_back(frames[i].swap_end - frames[i - 1].swap_end);
     return intervals;
 }
 
-double frames_per_second(const std::vector<frame_record_t>& frames) {
+double frames_per_second(const std::vector<presented_frame_t>& frames) {
     if (frames.size() < 2)
         return 0;
     const double span = frames.back().swap_end - frames.front().swap_end;
     return static_cast<double>(frames.size() - 1) / span;
 }
 
-std::vector<frame_record_t> watch_frames(const config_t& config, double& seconds) {
+std::vector<presented_frame_t> watch_frames(const config_t& config, double& seconds) {
     const uint64_t begin = frames_presented();
     const double start = steady_seconds();
     for (;;) {

@@ -1,7 +1,7 @@
 // What the render thread did, seen from outside the library: the linker
-// routes its render_frame, glfwSwapBuffers and its lock and release of
-// point_lock through the wrappers in probe.cpp, which note one record per
-// presented frame.
+// routes its glfwSwapBuffers and its lock and release of point_lock through
+// the wrappers in probe.cpp, which note one record per presented frame with
+// the facts the frame published (frame_times.h).
 #pragma once
 
 #include "config.h"
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-struct frame_record_t {
+struct presented_frame_t {
     double swap_begin; // seconds on the steady clock
     double swap_end;
     double lock_taken; // when the frame last had point_lock; 0 without the lock
@@ -30,7 +30,7 @@ uint64_t frames_presented();
 // The records [begin, end); at most FRAME_RING_SIZE of the most recent frames
 // are kept, so a window must be read before that many more frames follow.
 constexpr uint64_t FRAME_RING_SIZE = 1 << 16;
-std::vector<frame_record_t> frames_between(uint64_t begin, uint64_t end);
+std::vector<presented_frame_t> frames_between(uint64_t begin, uint64_t end);
 
 // Seconds on the same steady clock the records use.
 double steady_seconds();
@@ -45,14 +45,14 @@ struct lost_frames_t {
     double longest_gap;   // seconds between two presented frames that had the points
     double blank_share;   // share of the time on screen that frames without points took
 };
-lost_frames_t lost_frames(const std::vector<frame_record_t>& frames);
+lost_frames_t lost_frames(const std::vector<presented_frame_t>& frames);
 
 // Seconds from one presented frame to the next.
-std::vector<double> frame_intervals(const std::vector<frame_record_t>& frames);
+std::vector<double> frame_intervals(const std::vector<presented_frame_t>& frames);
 
 // Frames presented per second over the records.
-double frames_per_second(const std::vector<frame_record_t>& frames);
+double frames_per_second(const std::vector<presented_frame_t>& frames);
 
 // The frames the render thread presents from now until the configuration has
 // enough of them (or its longest wait is over), with the seconds that took.
-std::vector<frame_record_t> watch_frames(const config_t& config, double& seconds);
+std::vector<presented_frame_t> watch_frames(const config_t& config, double& seconds);

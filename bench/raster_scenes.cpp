@@ -13,6 +13,7 @@
 #include "raster/cpu_raster.h"
 #include "skyvane.h"
 #include "skyvane/render/asset_files.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_state.h"
 
 #include <algorithm>
@@ -175,27 +176,23 @@ void bench_raster_scenes(const config_t& config, table_t& table) {
         table.errors.push_back("the mesh could not be loaded");
         return;
     }
-    cpu_raster_t& raster = cpu_raster;
+    cpu_raster_t& raster = frame_record.raster;
     if (raster.composite.program == 0 && !load_composite(raster.composite)) {
         table.errors.push_back("the composite program could not be built");
         return;
     }
-    const frame_view_t view{render_state.camera.view(),
-                            window_projection(render_state.window_size).projection(),
-                            glm::ivec2(WINDOW_WIDTH, WINDOW_HEIGHT),
-                            render_state.shader_program,
-                            render_state.quad_program,
-                            render_state.mesh_program,
-                            nullptr};
+    const frame_view_t view = frame_view_of(render_state, nullptr);
     draw_scratch_t scratch;
     const point_draw_t draw{render_state.point_body, render_state.sprite_body, scratch};
-    // The lattice's first 1,000 records: a frame of few points, where the
-    // CPU way's fixed cost per frame shows.
+    // The lattice's first 1,000 and 10,000 records: frames of few points,
+    // where the CPU way's fixed cost per frame shows.
     const int32_t few = std::min(config.draw_points, 1000);
+    const int32_t some = std::min(config.draw_points, 10000);
     for (const auto& [subject, points] :
          {std::pair{std::string("dense lattice, ") + format_count(config.draw_points),
                     lattice(config.draw_points)},
           std::pair{std::string("lattice, first ") + format_count(few), lattice(few)},
+          std::pair{std::string("lattice, first ") + format_count(some), lattice(some)},
           std::pair{std::string("random cube, ") + format_count(config.raster_points) +
                         ", scale 0.5",
                     random_cube(config.raster_points, 0.5f)},

@@ -56,6 +56,11 @@ void bench_picking(const config_t& config, table_t& table);
 // every point, host call latency while it draws, and memory per slot.
 void bench_million(const config_t& config, table_t& table);
 
+// Views of config.large_view_levels points of a terrain: the wait of
+// update_point while each draws, and an orbit step from look_at to the frame
+// that shows it.
+void bench_large_views(const config_t& config, table_t& table);
+
 // Google Benchmark cases for the CPU-side pieces, reported into the table.
 void bench_micro(const config_t& config, table_t& table);
 

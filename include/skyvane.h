@@ -79,11 +79,13 @@
  * EGL one line says both, before the two lines of a window that cannot be
  * opened, and the view fails. The DLL always opens a window.
  *
- * Without a GPU. With SKYVANE_RASTER=cpu, or SKYVANE_RASTER=auto where
- * OpenGL itself runs on the CPU (GL_RENDERER names llvmpipe, softpipe or
- * SwiftShader), the library's own threads draw the small opaque points and
- * OpenGL draws the rest over them; unset, gl or any other value, OpenGL
- * draws them all. The variable is read each time a view opens, and the line
+ * Without a GPU. Where OpenGL itself runs on the CPU (GL_RENDERER names
+ * llvmpipe, softpipe or SwiftShader), the library's own threads draw the
+ * opaque points of every frame of 20,000 records or more and OpenGL draws
+ * the rest over them; smaller frames are OpenGL's. SKYVANE_RASTER=cpu has
+ * the library's threads draw every frame, SKYVANE_RASTER=gl has OpenGL draw
+ * all; unset, auto or any other value is the choice above (OpenGL on a
+ * GPU). The variable is read each time a view opens, and the line
  * that names the renderer says which way is used. Both draw the same
  * spheres: pixels differ only by rounding (2 of 255 in a colour), at an
  * outline where a pixel centre lies within rounding of the edge, and at

@@ -6,7 +6,7 @@
 #include "skyvane/host/host_state.h"
 #include "skyvane/host/lifecycle.h"
 #include "skyvane/host/points.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/shared/frame_times.h"
 #include "support/host_folder.h"
 #include "support/live_view.h"
 #include "support/output_file.h"
@@ -501,7 +501,7 @@ TEST_P(BadAssets, NeitherCrashNorHangAndEndAsTheyShould) {
     EXPECT_FALSE(two.free);
     // The run has ended, so its last frame's records are quiet.
     const bool points_shown = drawn(bad.outcome) || bad.outcome == outcome_t::drawn_once_put_back;
-    EXPECT_EQ(frame_points.size(), points_shown ? 2u : 0u);
+    EXPECT_EQ(latest_frame_facts().walked, points_shown ? 2u : 0u);
     EXPECT_TRUE(matches(printed, lines)) << printed.substr(0, 2000);
     expect_gl_errors_as_due(bad, printed);
 }

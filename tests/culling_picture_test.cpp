@@ -5,7 +5,7 @@
 #include "support/picture_fixture.h"
 #include "support/picture_scenes.h"
 
-#include "body/occlusion.h"
+#include "cull/occlusion.h"
 
 #include <cmath>
 #include <string>

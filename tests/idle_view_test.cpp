@@ -2,7 +2,7 @@
 // again as soon as anything may change its picture.
 #include "body/point_size.h"
 #include "skyvane.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/render/frame_record.h"
 #include "support/live_view.h"
 #include "support/own_display.h"
 #include "support/place_point.h"
@@ -41,13 +41,15 @@ bool window_settles(x11_session_t* x11, unsigned long window_id, double seconds)
     return true;
 }
 
-// Whether the latest frame drew the point of `slot` green.
+// Whether the latest frame drew the point of `slot` green, as its record
+// shows under the lock the walk writes it under.
 bool drawn_green(uint64_t slot) {
     lock_acquire(point_lock);
     bool green = false;
-    for (size_t i = 0; i < frame_slots.size() && i < frame_points.size(); ++i)
-        if (frame_slots[i] == slot)
-            green = frame_points[i].color.g > 0.9f && frame_points[i].color.r < 0.1f;
+    const frame_record_t& frame = frame_record;
+    for (size_t i = 0; i < frame.slots.size() && i < frame.points.size(); ++i)
+        if (frame.slots[i] == slot)
+            green = frame.points[i].color.g > 0.9f && frame.points[i].color.r < 0.1f;
     lock_release(point_lock);
     return green;
 }

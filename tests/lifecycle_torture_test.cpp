@@ -10,6 +10,7 @@
 #include "skyvane/render/frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_thread.h"
+#include "skyvane/shared/frame_times.h"
 #include "support/output.h"
 #include "support/own_display.h"
 #include "support/point_table.h"
@@ -128,7 +129,7 @@ TEST_P(StopDuringSetUp, EndsTheRunAndLeavesTheLibraryUsable) {
         ASSERT_TRUE(at_once || stop_eventually(SETUP_PATIENCE_SECONDS));
         EXPECT_FALSE(running);
         if (GetParam() == 0) {
-            EXPECT_TRUE(frame_points.empty()) << "slot " << slot;
+            EXPECT_EQ(latest_frame_facts().walked, 0u) << "slot " << slot;
         }
     }
     ASSERT_TRUE(start(320, 240));

@@ -6,8 +6,10 @@
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/shared/clock.h"
+#include "skyvane/shared/frame_times.h"
 #include "support/live_view.h"
 #include "support/output.h"
 #include "support/place_point.h"
@@ -137,7 +139,8 @@ TEST_F(LiveView, UpdatePointMovesThePointToItsNewPlace) {
     EXPECT_TRUE(is_black(pixel(WINDOW_CENTRE)));
 }
 
-// What the last frame drew of the table's only point, read under the lock.
+// What the last frame drew of the table's only point, read from the frame
+// record under the lock the walk writes it under.
 struct drawn_t {
     glm::vec3 translation;
     float alpha;
@@ -148,10 +151,11 @@ struct drawn_t {
 drawn_t read_drawn(uint64_t slot) {
     lock_acquire(point_lock);
     const point_t& point = point_table[slot_index(slot)];
-    drawn_t drawn{point.drawn, 0.0f, now_seconds() - point.stamp, frame_points.size() == 1};
+    const std::vector<point_instance_t>& records = frame_record.points;
+    drawn_t drawn{point.drawn, 0.0f, now_seconds() - point.stamp, records.size() == 1};
     if (drawn.drawn) {
-        EXPECT_EQ(frame_points[0].position, point.drawn) << "the slot keeps where it was drawn";
-        drawn.alpha = frame_points[0].color.a;
+        EXPECT_EQ(records[0].position, point.drawn) << "the slot keeps where it was drawn";
+        drawn.alpha = records[0].color.a;
     }
     lock_release(point_lock);
     return drawn;
@@ -443,10 +447,7 @@ constexpr bool FREED_MEMORY_RETURNS = true;
 bool wait_for_drawn_count(size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-        lock_acquire(point_lock);
-        const bool seen = frame_points.size() == count;
-        lock_release(point_lock);
-        if (seen)
+        if (latest_frame_facts().walked == count)
             return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;

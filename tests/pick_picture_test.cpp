@@ -80,7 +80,7 @@ class PickPicture : public FrameDrawingContext {
         draw_point_instances(records, frame, drawing());
         std::vector<uint8_t> rgba(static_cast<size_t>(WIDTH) * HEIGHT * 4);
         glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        const pick_scene_t scene = drawn_scene(frame, gl.sprite_body, gl.point_body.radius, mesh);
+        const pick_scene_t scene = drawn_scene(frame, scratch.view, mesh);
         // Rows from the top, as the cursor counts them.
         const auto shown = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
@@ -90,7 +90,8 @@ class PickPicture : public FrameDrawingContext {
         disagreement_t d{};
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x) {
-                const int picked = pick_record(scene, records, glm::vec2(x + 0.25f, y + 0.75f));
+                const int picked =
+                    pick_record(scene, records, scratch.placed, glm::vec2(x + 0.25f, y + 0.75f));
                 d.shown_pixels += shown(x, y) >= 0;
                 if (picked == shown(x, y))
                     continue;

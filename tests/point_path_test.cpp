@@ -1,5 +1,5 @@
-#include "body/point_path.h"
 #include "camera/camera.h"
+#include "cull/point_path.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>

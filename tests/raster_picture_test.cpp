@@ -24,7 +24,8 @@ constexpr int COLOUR_STEPS = 2;
 // Beyond that, pixels may differ only where the float arithmetic of the two
 // ways can part: at a sphere's outline, where a pixel centre lies within
 // rounding of the edge (a neighbour then shows what the other picture shows
-// there), and at exact depth ties, where two surfaces fall on the same step
+// there, or the ray through it grazes a sphere within GRAZING of its
+// squared radius), and at exact depth ties, where two surfaces fall on the same step
 // of the 24-bit depth buffer (GL keeps the one drawn first, the CPU way the
 // nearer before rounding). At most this share of the lit pixels differs at
 // all.
@@ -32,6 +33,26 @@ constexpr double MOST_DIFFERING_SHARE = 0.002;
 // Steps of the depth buffer two surfaces may lie apart and count as tied:
 // the rounding of a depth into 24 bits.
 constexpr uint32_t TIE_STEPS = 1;
+// How near, as a share of the squared radius, a pixel's ray may pass by a
+// sphere's outline for float rounding to put it inside or out: the squared
+// distance of the ray from a centre some 2,500 units away is good to a few
+// parts in 10^4 of a radius of 20.
+constexpr float GRAZING = 1e-3f;
+
+// Whether the ray through pixel (x, y) passes within rounding of the outline
+// of one of `points`: such a pixel may show that sphere on one way only.
+bool grazes_an_outline(const splat_view_t& view, const std::vector<point_instance_t>& points, int x,
+                       int y) {
+    const glm::vec3 ray = splat_ray(view, x, y);
+    for (const point_instance_t& p : points) {
+        const glm::vec3 centre = glm::vec3(view.paths.view * glm::vec4(p.position, 1.0f));
+        const float radius = view.paths.sphere_radius * std::fabs(p.scale);
+        const glm::vec3 off_ray = centre - glm::dot(ray, centre) * ray;
+        if (std::fabs(radius * radius - glm::dot(off_ray, off_ray)) <= GRAZING * radius * radius)
+            return true;
+    }
+    return false;
+}
 
 // A picture's depth buffer, rows from the bottom, in steps of its 24 bits.
 std::vector<uint32_t> read_depth() {
@@ -55,7 +76,8 @@ struct difference_t {
     std::string first;
 };
 
-difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn) {
+difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn,
+                         const splat_view_t& view, const std::vector<point_instance_t>& points) {
     const picture_t& gl = gl_drawn.picture;
     const picture_t& cpu = cpu_drawn.picture;
     difference_t d{};
@@ -79,7 +101,7 @@ difference_t differences(const drawn_t& gl_drawn, const drawn_t& cpu_drawn) {
             const uint32_t a = gl_drawn.depth[i];
             const uint32_t b = cpu_drawn.depth[i];
             const bool tied = std::max(a, b) - std::min(a, b) <= TIE_STEPS;
-            if (!beside && !tied && d.unexplained++ == 0)
+            if (!beside && !tied && !grazes_an_outline(view, points, x, y) && d.unexplained++ == 0)
                 d.first = "pixel " + std::to_string(x) + ", " + std::to_string(y);
         }
     return d;
@@ -157,8 +179,9 @@ TEST_F(RasterPicture, EveryPixelIsTheGlWaysButWhereRoundingParts) {
         {"bad input among good points", initial_view(), bad_input(initial_view()), false});
     for (const scene_t& scene : all) {
         SCOPED_TRACE(scene.name);
-        const difference_t d = differences(drawn_on_gl(scene.view, scene.points),
-                                           drawn_on_cpu(scene.view, scene.points));
+        const drawn_t on_gl = drawn_on_gl(scene.view, scene.points);
+        const drawn_t on_cpu = drawn_on_cpu(scene.view, scene.points);
+        const difference_t d = differences(on_gl, on_cpu, raster.view, scene.points);
         EXPECT_GT(d.lit, 0) << "the scene shows something";
         EXPECT_EQ(d.unexplained, 0) << d.first;
         EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)
@@ -178,6 +201,36 @@ TEST_F(RasterPicture, SmallOpaquePointsAreSplattedAndTheRestGoToGl) {
     ASSERT_EQ(raster.gl_records.size(), 2u);
     EXPECT_EQ(raster.gl_records[0], 0u);
     EXPECT_EQ(raster.gl_records[1], 1u);
+}
+
+// By frame, a frame of fewer records than the CPU way pays for draws on the
+// GL way, a picture of the GL way's own, and picking then finds what GL drew.
+TEST_F(RasterPicture, ByFrameFewRecordsGoToGlAndManyAreSplatted) {
+    const view_t v = initial_view();
+    const std::vector<point_instance_t> cloud = small_cloud();
+    ASSERT_GE(cloud.size(), CPU_WAY_FROM_RECORDS);
+    const struct {
+        size_t records;
+        bool splatted;
+    } cases[] = {{CPU_WAY_FROM_RECORDS - 1, false}, {CPU_WAY_FROM_RECORDS, true}};
+    raster.way = raster_way_t::by_frame;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        const std::vector<point_instance_t> points(cloud.begin(), cloud.begin() + c.records);
+        const picture_t drawn = draw_cpu(v, points);
+        EXPECT_EQ(raster.splat_drawn, c.splatted);
+        if (c.splatted)
+            continue;
+        EXPECT_EQ(drawn.bytes, draw_frame(v, points).bytes);
+        mesh_t mesh{};
+        ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
+        const pick_scene_t scene = drawn_scene(frame_of(v), scratch.view, mesh);
+        const glm::ivec2 pixel = window_pixel(v, points[0].position);
+        const glm::vec2 cursor(pixel.x + 0.5f, HEIGHT - pixel.y - 0.5f);
+        const int32_t on_gl = pick_record(scene, points, scratch.placed, cursor);
+        EXPECT_GE(on_gl, 0) << "a point shows there";
+        EXPECT_EQ(pick_drawn_record(raster, scene, points, scratch.placed, cursor), on_gl);
+    }
 }
 
 // Where two spheres meet at exactly the same depth, the one of the lower
@@ -220,10 +273,12 @@ TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
     for (size_t i = 0; i < points.size(); i += 7)
         points[i].color.a = 0.6f;
     points.push_back(point_instance_t{-initial_camera_offset(), 9.0f, glm::vec4(1, 1, 1, 1)});
-    draw_cpu(v, points);
     mesh_t mesh{};
     ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
-    const pick_scene_t scene = drawn_scene(frame_of(v), gl.sprite_body, radius, mesh);
+    // The GL way's picking reads what its own draw decided.
+    draw_frame(v, points);
+    const pick_scene_t scene = drawn_scene(frame_of(v), scratch.view, mesh);
+    const std::vector<placed_point_t> placed_on_gl = scratch.placed;
     int picked = 0;
     int apart = 0;
     int off_outline = 0;
@@ -231,11 +286,12 @@ TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x)
             on_gl[static_cast<size_t>(y) * WIDTH + x] =
-                pick_record(scene, points, glm::vec2(x + 0.5f, y + 0.5f));
+                pick_record(scene, points, placed_on_gl, glm::vec2(x + 0.5f, y + 0.5f));
+    draw_cpu(v, points);
     for (int y = 1; y + 1 < HEIGHT; y += 2)
         for (int x = 1; x + 1 < WIDTH; x += 2) {
-            const int32_t record =
-                pick_drawn_record(raster, scene, points, glm::vec2(x + 0.5f, y + 0.5f));
+            const int32_t record = pick_drawn_record(raster, scene, points, scratch.placed,
+                                                     glm::vec2(x + 0.5f, y + 0.5f));
             picked += record >= 0;
             if (record == on_gl[static_cast<size_t>(y) * WIDTH + x])
                 continue;

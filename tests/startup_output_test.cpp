@@ -40,18 +40,18 @@ TEST_F(StartupOutput, AGoodStartPrintsTheFourGlLinesAndNothingElse) {
     EXPECT_TRUE(matches(out, "start: 1\n" + OPEN_GL_LINES + "stop: 1\n")) << out;
 }
 
-// The renderer's line says which way the points are drawn: GL unless
-// SKYVANE_RASTER asks for the CPU way, or for "auto" on this CPU renderer;
-// a value it does not know is GL's.
+// The renderer's line says which way the points are drawn: on this CPU
+// renderer the library's threads unless SKYVANE_RASTER asks for GL; a value
+// it does not know is "auto"'s.
 TEST_F(StartupOutput, TheRendererLineNamesTheWayPointsAreDrawn) {
     const struct {
         const char* environment;
         const char* way;
-    } cases[] = {{"", "GL"},
+    } cases[] = {{"", "the library's threads"},
                  {"SKYVANE_RASTER=cpu ", "the library's threads"},
                  {"SKYVANE_RASTER=auto ", "the library's threads"},
                  {"SKYVANE_RASTER=gl ", "GL"},
-                 {"SKYVANE_RASTER=fast ", "GL"}};
+                 {"SKYVANE_RASTER=fast ", "the library's threads"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment);
         const std::string out = run_probe(800, 600, 0.3, c.environment);

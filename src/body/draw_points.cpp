@@ -3,8 +3,8 @@
 #include "body/draw_points.h"
 
 #include "body/draw_sprites.h"
-#include "body/occlusion.h"
 #include "body/record_buffer.h"
+#include "cull/occlusion.h"
 #include "shader/uniform.h"
 
 #include <algorithm>
@@ -81,9 +81,12 @@ void draw_point_instances(const std::vector<point_instance_t>& points, const fra
     scratch.sorted.records.clear();
     scratch.sorted.meshes.clear();
     std::fill(std::begin(scratch.sorted.count), std::end(scratch.sorted.count), 0);
-    if (points.empty() || draw.body.vao == 0 || draw.sprites.vao == 0)
+    scratch.view = point_view_of(frame, draw);
+    if (points.empty() || draw.body.vao == 0 || draw.sprites.vao == 0) {
+        scratch.placed.clear();
         return;
-    const point_view_t view = point_view_of(frame, draw);
+    }
+    const point_view_t& view = scratch.view;
     place_points(view, points, scratch.placed, scratch.pool);
     cull_hidden_points(view, scratch.placed, scratch.occlusion, scratch.pool, frame.abandon);
     if (abandoned(frame))

@@ -5,10 +5,10 @@
 
 #include "body/body.h"
 #include "body/draw_sprites.h"
-#include "body/occlusion.h"
 #include "body/point_instance.h"
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/occlusion.h"
+#include "cull/point_path.h"
 
 #include <atomic>
 #include <glad/gl.h>
@@ -30,12 +30,14 @@ struct frame_view_t {
 };
 
 // The draw's storage kept from frame to frame: the last draw's points by
-// the way they were drawn, where each record fell in the view, the culling's
-// tiles, the meshes' records, and the threads that share the work. Its owner
-// stops the pool while the bodies' context is still current.
+// the way they were drawn, the view it placed them in and where each record
+// fell there (its path as the culling left it, which the picking reads), the
+// culling's tiles, the meshes' records, and the threads that share the work.
+// Its owner stops the pool while the bodies' context is still current.
 struct draw_scratch_t {
     sorted_points_t sorted;
-    std::vector<placed_point_t> placed;
+    point_view_t view;
+    std::vector<placed_point_t> placed; // one per record drawn; empty when none was placed
     occlusion_t occlusion;
     std::vector<point_instance_t> mesh_records;
     work_pool_t pool;

@@ -5,7 +5,7 @@
 // onto the sphere in the same fragment shader.
 #pragma once
 
-#include "body/point_path.h"
+#include "cull/point_path.h"
 
 #include <glad/gl.h>
 #include <glm/glm.hpp>

@@ -2,8 +2,8 @@
 // and the info line, over the finished frame.
 #include "overlay/overlay.h"
 
-#include "body/point_path.h"
 #include "body/record_buffer.h"
+#include "cull/point_path.h"
 #include "shader/shader.h"
 #include "shader/uniform.h"
 

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The splatted picture shown by GL: its colour and depth uploaded into two
 // textures and drawn over the cleared frame by one triangle whose fragments
 // write both, so that whatever GL draws after it is depth-tested against it.

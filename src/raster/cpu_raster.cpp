@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The CPU way's frame: order, splat, resolve, composite, then the GL way for
 // the rest; and its picking.
 #include "raster/cpu_raster.h"
@@ -80,20 +82,27 @@ void begin_raster_run(cpu_raster_t& raster) {
     raster.way = raster_way_t::gl;
     raster.composite = composite_body_t{};
     raster.splat_drawn = false;
+    raster.all_on_gl = true;
 }
 
 size_t draw_frame_points(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
                          const frame_view_t& frame, const point_draw_t& draw) {
-    if (raster.way == raster_way_t::cpu)
+    if (raster.way == raster_way_t::cpu ||
+        (raster.way == raster_way_t::by_frame && points.size() >= CPU_WAY_FROM_RECORDS)) {
+        raster.all_on_gl = false;
         return draw_on_cpu(raster, points, frame, draw);
+    }
+    raster.all_on_gl = true;
+    raster.splat_drawn = false;
     draw_point_instances(points, frame, draw);
     return draw.scratch.sorted.drawn();
 }
 
 int32_t pick_drawn_record(const cpu_raster_t& raster, const pick_scene_t& scene,
-                          const std::vector<point_instance_t>& records, glm::vec2 cursor) {
-    if (raster.way != raster_way_t::cpu)
-        return pick_record(scene, records, cursor);
+                          const std::vector<point_instance_t>& records,
+                          const std::vector<placed_point_t>& placed, glm::vec2 cursor) {
+    if (raster.all_on_gl)
+        return pick_record(scene, records, placed, cursor);
     if (!raster.splat_drawn || raster.visibility.size != scene.window ||
         !(cursor.x >= 0.0f && cursor.y >= 0.0f && cursor.x < scene.window.x &&
           cursor.y < scene.window.y))
@@ -103,7 +112,7 @@ int32_t pick_drawn_record(const cpu_raster_t& raster, const pick_scene_t& scene,
     const uint64_t word = raster.visibility.read(x, y);
     // GL drew its records after the splat, through the depth test against it.
     const uint32_t covered = word == EMPTY_PIXEL ? DEPTH_STEPS : depth_step(word_depth(word));
-    const int32_t over = pick_record(scene, raster.gl_points, cursor, covered);
+    const int32_t over = pick_record(scene, raster.gl_points, placed, cursor, covered);
     if (over >= 0)
         return static_cast<int32_t>(raster.gl_records[static_cast<size_t>(over)]);
     return word == EMPTY_PIXEL ? -1 : static_cast<int32_t>(word_record(word));

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The frame's point draw either way, and the CPU way's state: the small
 // opaque spheres splatted by the library's threads and shown by one GL
 // draw, everything else drawn by the GL way over them, and the point under
@@ -30,6 +32,8 @@ struct cpu_raster_t {
     std::vector<size_t> chunk_counts;
     // The visibility buffer holds the last drawn frame's splat.
     bool splat_drawn = false;
+    // The GL way drew every record of the last frame.
+    bool all_on_gl = true;
 };
 
 // A new run's start: the GL way, no GL objects, nothing splatted; the
@@ -43,5 +47,8 @@ size_t draw_frame_points(cpu_raster_t& raster, const std::vector<point_instance_
 
 // The index of the record the last frame shows under `cursor` (window
 // pixels from the top left), or -1, as pick_record finds it for the GL way.
+// `placed` is the last draw's through GL (its draw_scratch_t::placed): of
+// `records` on the GL way, of the records the CPU way left to GL on that way.
 int32_t pick_drawn_record(const cpu_raster_t& raster, const pick_scene_t& scene,
-                          const std::vector<point_instance_t>& records, glm::vec2 cursor);
+                          const std::vector<point_instance_t>& records,
+                          const std::vector<placed_point_t>& placed, glm::vec2 cursor);

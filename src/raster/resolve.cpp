@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The resolve of the visibility buffer into colour and depth.
 #include "raster/resolve.h"
 
@@ -11,9 +13,20 @@ namespace {
 constexpr float AMBIENT = 0.3f;
 constexpr size_t ROWS_PER_TASK = 16;
 
+// Rounded to the nearest step, halves up, as lround does for these
+// non-negative values, without its call.
 uint32_t colour_byte(float c) {
-    return static_cast<uint32_t>(std::lround(std::min(std::max(c, 0.0f), 1.0f) * 255.0f));
+    return static_cast<uint32_t>(std::min(std::max(c, 0.0f), 1.0f) * 255.0f + 0.5f);
 }
+
+// The sphere of the record last resolved: neighbouring pixels mostly show
+// the same one, whose centre then needs no second transform.
+struct sphere_t {
+    uint32_t record = ~uint32_t{0};
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+    glm::vec3 color{0.0f};
+};
 
 } // namespace
 
@@ -37,6 +50,7 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
     run_tasks(pool, tasks, [&](size_t task) {
         const int first = region.y0 + static_cast<int>(task * ROWS_PER_TASK);
         const int last = std::min(region.y1 + 1, first + static_cast<int>(ROWS_PER_TASK));
+        sphere_t sphere;
         for (int y = first; y < last; ++y)
             for (int x = region.x0; x <= region.x1; ++x) {
                 const size_t i = static_cast<size_t>(y) * static_cast<size_t>(buffer.size.x) +
@@ -47,14 +61,17 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
                     resolved.depth[i] = 1.0f;
                     continue;
                 }
-                const point_instance_t& point = points[word_record(word)];
-                const glm::vec3 centre =
-                    glm::vec3(view.paths.view * glm::vec4(point.position, 1.0f));
-                const float radius = view.paths.sphere_radius * std::fabs(point.scale);
+                if (word_record(word) != sphere.record) {
+                    const point_instance_t& point = points[word_record(word)];
+                    sphere.record = word_record(word);
+                    sphere.centre = glm::vec3(view.paths.view * glm::vec4(point.position, 1.0f));
+                    sphere.radius = view.paths.sphere_radius * std::fabs(point.scale);
+                    sphere.color = glm::vec3(point.color);
+                }
                 sphere_hit_t hit{};
                 // The splat found a hit here; the same cast finds it again.
-                cast_ray(view, splat_ray(view, x, y), centre, radius, hit);
-                resolved.colour[i] = shaded_colour(glm::vec3(point.color), hit.facing);
+                cast_ray(view, splat_ray(view, x, y), sphere.centre, sphere.radius, hit);
+                resolved.colour[i] = shaded_colour(sphere.color, hit.facing);
                 resolved.depth[i] = word_depth(word);
             }
     });

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The visibility buffer turned into the colour and depth GL shows: each
 // pixel's record shaded as the sprite shader shades it, in parallel rows.
 #pragma once

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The Morton sort of the records, a radix pass a frame.
 #include "raster/spatial_order.h"
 
@@ -114,7 +116,10 @@ void advance_spatial_order(spatial_order_t& s, const std::vector<point_instance_
         std::iota(s.order.begin(), s.order.end(), 0u);
         s.step = 0;
         s.frames_to_wait = 0;
+        s.ordered_version = 0;
     }
+    if (s.step == 0 && s.records_version != 0 && s.records_version == s.ordered_version)
+        return;
     // A sort begun over another number of records no longer fits.
     if (s.step != 0 && s.sorting.size() != points.size())
         s.step = 0;
@@ -124,6 +129,7 @@ void advance_spatial_order(spatial_order_t& s, const std::vector<point_instance_
             return;
         }
         begin_sort(s, points, pool);
+        s.sorting_version = s.records_version;
         s.step = 1;
         return;
     }
@@ -131,6 +137,13 @@ void advance_spatial_order(spatial_order_t& s, const std::vector<point_instance_
     if (++s.step <= PASSES)
         return;
     s.order.swap(s.sorting);
+    s.ordered_version = s.sorting_version;
+    // Records at rest keep this order: the sort's two buffers are not needed
+    // again until they move, and at millions of points they are megabytes.
+    if (s.ordered_version != 0) {
+        std::vector<uint32_t>().swap(s.sorting);
+        std::vector<uint32_t>().swap(s.spare);
+    }
     s.step = 0;
     s.frames_to_wait = FRAMES_BETWEEN_SORTS;
 }

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The order the CPU way splats the frame's records in: near in space near in
 // the order, so that the pixels one batch writes stay in a few cores' caches
 // and each batch's bounds are tight enough to leave it out as a whole. The
@@ -33,12 +35,21 @@ struct spatial_order_t {
     spatial_box_t box;                // of every finite position, as the sort begins
     int step = 0;                     // of the sort under way; 0 before its first
     size_t frames_to_wait = 0;        // before the next sort begins
+    // Names the records handed in, set by their owner before each step: the
+    // same nonzero value means the same positions. 0 names none, and the
+    // sort then goes on as if every frame moved the points.
+    uint64_t records_version = 0;
+    // The version the sort under way began at, and that of the last sort
+    // finished: records still at it need no other order.
+    uint64_t sorting_version = 0;
+    uint64_t ordered_version = 0;
 };
 
 // Makes `order` a permutation of the records' indices: the identity when the
 // number of records changed, else the last one sorted, and takes the next
 // step of the sort, whose result is the order of the frame after its last
-// step.
+// step. Records still at the version a finished sort began at are in
+// its order already, and take no step.
 void advance_spatial_order(spatial_order_t& spatial, const std::vector<point_instance_t>& points,
                            work_pool_t& pool);
 

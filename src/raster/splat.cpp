@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The splat of the small opaque spheres into the visibility buffer.
 #include "raster/splat.h"
 
@@ -81,6 +83,41 @@ bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float
     return true;
 }
 
+// Narrows [first, last] to the columns of row ray `ry` that may meet the
+// sphere, a column of slack either side of the roots, false where the row
+// misses it. Along the row, with u = rx - projected.x, the cast's D is the
+// quadratic A u^2 + B u + C; A < 0 for a sphere wholly in front of the eye,
+// so D > 0 only between the roots. In double, so that the roots are good to
+// far less than a column, and the exact test per pixel decides the outline.
+bool row_span(const splat_view_t& view, glm::vec3 eye, glm::vec2 projected, float r2, float ry,
+              int& first, int& last) {
+    const double ex = eye.x, ey = eye.y, ez = eye.z, rr = r2;
+    const double px = projected.x;
+    const double dy = static_cast<double>(ry) - projected.y;
+    const double a = rr - ez * ez - ey * ey;
+    const double b = 2.0 * (rr * px + dy * ex * ey);
+    const double c =
+        rr * (px * px + static_cast<double>(ry) * ry + 1.0) - dy * dy * (ez * ez + ex * ex);
+    const double discriminant = b * b - 4.0 * a * c;
+    if (!(a < 0.0) || !(discriminant > 0.0))
+        return false;
+    const double root = std::sqrt(discriminant);
+    // a < 0: the larger root takes the minus sign.
+    const double low = px + (-b + root) / (2.0 * a);
+    const double high = px + (-b - root) / (2.0 * a);
+    // Held to the square before the cast to int, which a root far off
+    // would overflow.
+    const auto column = [&](double ray) {
+        return std::clamp((ray * view.column_scale + 1.0) * view.column_half - 0.5,
+                          static_cast<double>(first) - 2.0, static_cast<double>(last) + 2.0);
+    };
+    const int from = static_cast<int>(std::floor(column(low))) - 1;
+    const int to = static_cast<int>(std::ceil(column(high))) + 1;
+    first = std::max(first, from);
+    last = std::min(last, to);
+    return first <= last;
+}
+
 fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_instance_t& point,
                    uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
     const point_view_t& paths = view.paths;
@@ -116,6 +153,12 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     if (hidden_in_tiles(tiles, x0, x1, y0, y1, nearest_depth))
         return fate_t::hidden;
     touched.add(pixel_rect_t{x0, y0, x1, y1});
+    // A pixel already nearer than the sphere's nearest plane keeps its word:
+    // one read then spares the root and the divisions. A few steps of a
+    // float below that plane, so that rounding of the cast cannot bring a
+    // surface of the sphere before it.
+    const uint64_t nearer_than_any =
+        pixel_word(std::max(nearest_depth - 8.0f * std::numeric_limits<float>::epsilon(), 0.0f), 0);
     // The ray q = (rx, ry, -1) meets the sphere where D = r^2 |q|^2 -
     // |q x c|^2 > 0, and with (rx, ry) taken from the centre's projection p
     // the cross product's terms keep their precision however small the
@@ -126,12 +169,19 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
     const glm::vec2 projected = glm::vec2(eye) / -eye.z;
     const float cz2 = eye.z * eye.z;
     const float r2 = radius * radius;
+    const bool spans = pixels > SPAN_FROM_PIXELS;
     for (int y = y0; y <= y1; ++y) {
         const float ry = view.row_ray[static_cast<size_t>(y)];
         const float dy = ry - projected.y;
         const float ry2 = ry * ry + 1.0f;
         const float row_dot = ry * eye.y - eye.z;
-        for (int x = x0; x <= x1; ++x) {
+        int first = x0;
+        int last = x1;
+        if (spans && !row_span(view, eye, projected, r2, ry, first, last))
+            continue;
+        for (int x = first; x <= last; ++x) {
+            if (buffer.read(x, y) < nearer_than_any)
+                continue;
             const float rx = view.column_ray[static_cast<size_t>(x)];
             const float dx = rx - projected.x;
             const float skew = dx * eye.y - dy * eye.x;
@@ -194,6 +244,8 @@ void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::m
                 ((static_cast<float>(i) + 0.5f) / pixels * 2.0f - 1.0f) / diagonal;
     };
     rays(view.column_ray, paths.window.x, projection[0][0]);
+    view.column_scale = projection[0][0];
+    view.column_half = paths.window.x / 2.0f;
     rays(view.row_ray, paths.window.y, projection[1][1]);
 }
 
@@ -237,7 +289,11 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     bool summed = false;
     pixel_rect_t reached; // by the rounds so far
     for (const float end_share : ROUND_ENDS) {
-        const size_t end = std::min(kept, static_cast<size_t>(std::ceil(end_share * kept)));
+        // A round of fewer tasks than the pool has threads leaves cores idle
+        // for a summary that hides little: such rounds merge with the next.
+        const size_t end = std::min(
+            kept, std::max(static_cast<size_t>(std::ceil(end_share * static_cast<float>(kept))),
+                           begin + pool_threads(pool)));
         if (end <= begin)
             continue;
         const tiles_t tiles{result.tile_farthest, columns, summed};

@@ -1,17 +1,20 @@
-// The CPU way's splat: every small opaque sphere in view cast, pixel by
-// pixel of the sprite square GL would draw it in, onto the visibility
-// buffer, batch by batch of the spatial order; a batch whose bounds lie
+// src/raster/ holds the CPU way: the opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
+// The CPU way's splat: every opaque sphere in view up to a limit of size
+// cast, pixel by pixel of its disc within the sprite square GL would draw it
+// in, onto the visibility buffer, batch by batch of the spatial order; a
+// batch whose bounds lie
 // outside the view is left out before any of its points is looked at.
 // Batches go nearest first in rounds; after each round every tile of the
 // window notes the farthest depth splatted in it, and a later sphere whose
 // nearest depth lies behind that in every tile it reaches is left out.
-// Whatever is not splatted and may show (translucent points, larger ones,
+// Whatever is not splatted and may show (translucent points, huge ones,
 // those reaching the near plane) is marked for the GL way.
 #pragma once
 
 #include "body/point_instance.h"
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/point_path.h"
 #include "raster/visibility.h"
 
 #include <cstdint>
@@ -20,9 +23,14 @@
 
 // Records per batch: the unit of the bounds test.
 constexpr size_t SPLAT_BATCH = 256;
-// Spheres whose sprite is at most this many pixels across are splatted;
-// larger ones are GL's (docs/performance.md has the measurement).
-constexpr float SPLAT_MOST_PIXELS = 12.0f;
+// Spheres whose sprite is at most this many pixels across are splatted,
+// nearest batches first, so that the tile summary leaves out what they hide;
+// larger ones are GL's: a batch of 256 spheres this wide already costs one
+// task some 10^6 pixel tests (docs/performance.md has the measurement).
+constexpr float SPLAT_MOST_PIXELS = 64.0f;
+// Sprites wider than this many pixels test only each row's span of the disc,
+// not the square's corners.
+constexpr float SPAN_FROM_PIXELS = 5.0f;
 
 // What the splat needs of the frame, worked out once per frame.
 struct splat_view_t {
@@ -33,6 +41,9 @@ struct splat_view_t {
     // centres, formed as the sprite shader forms them.
     std::vector<float> column_ray;
     std::vector<float> row_ray;
+    // A column's ray back to the column: x = (ray * scale + 1) * half - 0.5.
+    float column_scale;
+    float column_half;
 };
 
 void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::mat4& projection);

@@ -1,3 +1,5 @@
+// src/raster/ holds the CPU way: the small opaque points drawn by the library's own
+// threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The visibility buffer the CPU way splats into: one 64-bit word per window
 // pixel, the depth of the nearest sphere surface there in the high half and
 // its record in the low half, so that the smaller word is the one shown.

@@ -4,7 +4,7 @@
 #include "skyvane.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/shared/frame_times.h"
 
 #include <chrono>
 #include <functional>
@@ -27,18 +27,16 @@ inline bool stop_eventually(double seconds = 60.0) {
     return wait_until([] { return stop(); }, seconds);
 }
 
-// The last frame drew as many points as are live: every one of them.
+// The last frame walked as many points as are live: every one of them.
 inline bool all_live_points_drawn() {
+    const uint64_t walked = latest_frame_facts().walked;
     lock_acquire(point_lock);
-    const bool all = frame_points.size() == live_points;
+    const bool all = walked == live_points;
     lock_release(point_lock);
     return all;
 }
 
 // Some frame of this run has drawn points.
 inline bool points_drawn() {
-    lock_acquire(point_lock);
-    const bool drawn = !frame_points.empty();
-    lock_release(point_lock);
-    return drawn;
+    return latest_frame_facts().walked != 0;
 }

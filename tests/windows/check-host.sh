@@ -15,8 +15,9 @@ trap 'rm -f "$output" "$errors"' EXIT
 # The scene takes seconds; a host that hangs is stopped in time to show what
 # it printed.
 time_limit=120
-# The DLL draws its points the CPU way where the GL runs on the CPU.
-export SKYVANE_RASTER=auto
+# The DLL draws its points the CPU way, asked for: by frame, the default on
+# a GL that runs on the CPU, its scene of a few points would go to GL.
+export SKYVANE_RASTER=cpu
 failures=0
 fail() {
     echo "FAILED: $*"
@@ -124,7 +125,7 @@ for label in 'Open GL Vendor' 'Open GL Renderer' 'Open GL Version' 'Open GL Shad
     count=$(grep -c "^$label: ." "$errors" || true)
     [ "$count" -eq 1 ] || fail "\"$label: ...\" printed $count times on standard error, not 1"
 done
-# Wine's GL is the host's llvmpipe, where SKYVANE_RASTER=auto (set above)
+# Wine's GL is the host's llvmpipe, where SKYVANE_RASTER=cpu (set above)
 # has the DLL's own threads draw the points.
 count=$(grep -c "^Open GL Renderer: llvmpipe.*; points drawn by the library's threads$" "$output" || true)
 [ "$count" -eq 2 ] || fail "the DLL did not say it draws the points on its own threads on llvmpipe"

@@ -3,7 +3,8 @@
 
 #include "messages/messages.h"
 #include "skyvane.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/render/frame_record.h"
+#include "skyvane/shared/frame_times.h"
 #include "skyvane/shared/point_table.h"
 
 #include <cstdlib>
@@ -25,15 +26,17 @@ void print_not_allocated(uint64_t slots) {
 } // namespace
 
 uint64_t bytes_per_slot() {
-    return sizeof(point_t) + sizeof(point_instance_t) + sizeof(uint64_t);
+    return sizeof(point_t) + frame_record_bytes_per_slot();
 }
 
 bool size_point_table(uint64_t slots) {
-    if (point_table != nullptr && slots == point_capacity && frame_points.capacity() >= slots &&
-        frame_slots.capacity() >= slots) {
-        frame_points.clear();
-        frame_slots.clear();
-        return true;
+    if (point_table != nullptr && slots == point_capacity) {
+        if (reserve_frame_record(frame_record, slots)) {
+            forget_frame_facts();
+            return true;
+        }
+        print_not_allocated(slots);
+        return false;
     }
     // Beyond this the byte count of an array does not fit the address space.
     if (slots > static_cast<uint64_t>(PTRDIFF_MAX) / bytes_per_slot()) {
@@ -42,15 +45,17 @@ bool size_point_table(uint64_t slots) {
     }
     auto* table = static_cast<point_t*>(std::malloc(static_cast<size_t>(slots) * sizeof(point_t)));
     std::vector<uint64_t> bits;
-    std::vector<point_instance_t> records;
-    std::vector<uint64_t> record_slots;
     try {
         if (table == nullptr)
             throw std::bad_alloc();
         bits.resize(static_cast<size_t>(words_of(slots)));
-        records.reserve(static_cast<size_t>(slots));
-        record_slots.reserve(static_cast<size_t>(slots));
     } catch (const std::exception&) {
+        std::free(table);
+        print_not_allocated(slots);
+        return false;
+    }
+    // Last, as it cannot be undone: the record's old room is given back.
+    if (!reserve_frame_record(frame_record, slots)) {
         std::free(table);
         print_not_allocated(slots);
         return false;
@@ -59,8 +64,7 @@ bool size_point_table(uint64_t slots) {
     point_table = table;
     point_capacity = slots;
     live_bits.swap(bits);
-    frame_points.swap(records);
-    frame_slots.swap(record_slots);
+    forget_frame_facts();
     return true;
 }
 

@@ -7,8 +7,8 @@
 // its record among the frame's points.
 uint64_t bytes_per_slot();
 
-// Gives point_table, live_bits and frame_points room for `slots`
-// slots; the caller holds point_lock, with the table closed and no render
-// thread. False, with everything as it was and a line printed saying how much
-// was asked, when the memory cannot be had.
+// Gives point_table, live_bits and the frame record room for `slots`
+// slots, the record emptied and its published facts forgotten; the caller holds point_lock, with
+// the table closed and no render thread. False, with everything as it was and a line printed saying
+// how much was asked, when the memory cannot be had.
 bool size_point_table(uint64_t slots);

@@ -55,6 +55,7 @@ bool open_point_table() {
         std::fill(live_bits.begin(), live_bits.end(), 0u);
         // The cursor carries over, within the table in force.
         slot_cursor %= point_capacity;
+        ++table_version;
         table_open = true;
         refusal_reported = false;
     }

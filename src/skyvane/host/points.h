@@ -22,9 +22,10 @@ float random_unit();
 // does nothing: the lock is released again and the first refused call since
 // the table closed prints one line, however many follow.
 bool enter_point_call();
-// Ends a point call that went ahead: releases point_lock and asks for the
-// frame that shows what the call changed.
+// Ends a point call that went ahead: counts it in table_version, releases
+// point_lock and asks for the frame that shows what the call changed.
 inline void leave_point_call() {
+    ++table_version;
     lock_release(point_lock);
     request_frame();
 }

@@ -11,11 +11,9 @@
 #include "camera/finite.h"
 #include "messages/messages.h"
 #include "platform/window_system.h"
-#include "raster/cpu_raster.h"
 #include "skyvane/render/asset_files.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/capture.h"
-#include "skyvane/render/frame_records.h"
 #include "skyvane/render/input.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
@@ -88,10 +86,11 @@ size_rule_t camera_size_rule(point_size_t size, double diagonal) {
 // size it has under the camera it is asked in. A point sized in pixels keeps
 // its size on screen at the new distance too, so those are framed by their
 // centres with room for their radius in pixels at the edges.
-void frame_walked_points(const size_rule_t& sizes, point_size_t size) {
+void frame_walked_points(const std::vector<point_instance_t>& points, const size_rule_t& sizes,
+                         point_size_t size) {
     frame_box_t box;
     float margin_pixels = 0.0f;
-    for (const point_instance_t& point : frame_points) {
+    for (const point_instance_t& point : points) {
         if (!sizes.by_depth) {
             add_sphere(box, point.position,
                        render_state.point_body.radius * drawn_scale(sizes, point));
@@ -108,17 +107,33 @@ void frame_walked_points(const size_rule_t& sizes, point_size_t size) {
     render_state.redraw = true;
 }
 
+// Counts the walks of every run, so that a count names one set of records
+// for the life of the process.
+uint64_t walks_made = 0;
+
 // The table walked into this frame's records, F's request met, and every
 // record given the scale it is drawn at under the camera the frame draws
-// with. True when a point walked may still look different later.
-bool walk_frame_points() {
-    const bool changing = walk_points(frame_points, frame_slots, now_seconds());
+// with. A table that no point call changed since the last walk, with every
+// point at rest then, under the same sizes, has those records already: a
+// static cloud is not copied again each frame it is orbited. True when a
+// point walked may still look different later.
+bool walk_frame_points(frame_record_t& record) {
     const point_size_t size = point_size_setting;
+    work_pool_t& pool = record.scratch.pool;
+    walked_records_t& walked = render_state.walked;
+    const uint64_t version = current_table_version();
+    // F frames the records as walked, before they are sized.
+    if (!render_state.frame_all_requested &&
+        walk_still_holds(walked, version, camera_size_rule(size, walked.diagonal)))
+        return false;
+    const bool changing = walk_points(record.points, record.slots, now_seconds());
     const double diagonal =
-        size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(frame_points, draw_scratch.pool) : 1.0;
+        size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(record.points, pool) : 1.0;
     if (render_state.frame_all_requested)
-        frame_walked_points(camera_size_rule(size, diagonal), size);
-    size_points(camera_size_rule(size, diagonal), frame_points, draw_scratch.pool);
+        frame_walked_points(record.points, camera_size_rule(size, diagonal), size);
+    const size_rule_t sizes = camera_size_rule(size, diagonal);
+    size_points(sizes, record.points, pool);
+    walked = walked_records_t{true, version, changing, sizes, diagonal, ++walks_made};
     return changing;
 }
 
@@ -148,7 +163,7 @@ double seconds_to_mesh_attempt(double now) {
     return std::max(0.0, render_state.mesh_load.next_attempt - now);
 }
 
-bool render_frame() {
+bool render_frame(frame_record_t& record) {
     // Taken before the frame is numbered: a host thread waiting for a frame
     // begun after its request then gets this one or a later one.
     take_frame_request();
@@ -167,28 +182,23 @@ bool render_frame() {
     // position other than where it was placed.
     bool changing = false;
     if (render_state.point_body.vao != 0)
-        changing = walk_frame_points();
-    const frame_view_t view{render_state.camera.view(),
-                            window_projection(render_state.window_size).projection(),
-                            glm::ivec2(render_state.window_size),
-                            render_state.shader_program,
-                            render_state.quad_program,
-                            render_state.mesh_program,
-                            &stop_requested};
+        changing = walk_frame_points(record);
+    record.raster.spatial.records_version = render_state.walked.records;
+    const frame_view_t view = frame_view_of(render_state, &stop_requested);
     const size_t drawn = draw_frame_points(
-        cpu_raster, frame_points, view,
-        point_draw_t{render_state.point_body, render_state.sprite_body, draw_scratch});
+        record.raster, record.points, view,
+        point_draw_t{render_state.point_body, render_state.sprite_body, record.scratch});
     draw_guides(render_state.guide_body, guide_flags, render_state.camera, view.view,
                 view.projection);
     pick_and_overlay(render_state.picking,
-                     pick_frame_t{view, frame_points, frame_slots, render_state.point_body,
-                                  render_state.sprite_body, render_state.mesh_load.path,
-                                  cpu_raster},
+                     pick_frame_t{view, record, render_state.point_body, render_state.sprite_body,
+                                  render_state.mesh_load.path},
                      drawn);
 
     // The frame's final pixels: whatever is drawn goes above this line.
     capture_finished_frame(number, render_state.target.framebuffer_size,
                            render_state.key_screenshot_requested);
+    note_frame_facts(frame_facts_t{number, record.points.size(), drawn, 0.0}, now_seconds());
     present_render_target(render_state.target);
     note_frame_presented(now_seconds());
     poll_render_target(render_state.target);

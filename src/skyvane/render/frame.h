@@ -3,6 +3,7 @@
 // its pixels when a host or the P key asked, and the present.
 #pragma once
 
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_target.h"
 
 // How long the load of the mesh waits after one failed, before the next
@@ -14,9 +15,10 @@ constexpr double LOAD_RETRY_SECONDS = 1.0;
 // failed, when nothing more may be drawn.
 bool clear_held_window(const render_target_t& target);
 
-// Draws one frame; true when its points may still look different later
-// (they glide or fade), so the next frame is due at once.
-bool render_frame();
+// Draws one frame, walking, drawing and picking in `record`, and publishes
+// its facts (frame_times.h); true when its points may still look different
+// later (they glide or fade), so the next frame is due at once.
+bool render_frame(frame_record_t& record);
 
 // Seconds until a frame is due to try the missing mesh again: 0 when one is
 // due now, negative when none is (the mesh is loaded or can never be, or no

@@ -6,13 +6,13 @@
 #include "body/guides.h"
 #include "overlay/overlay.h"
 #include "raster/composite.h"
-#include "raster/cpu_raster.h"
 #include "raster/raster_way.h"
 #include "shader/shader.h"
 #include "skyvane/render/asset_files.h"
 #include "skyvane/render/assets.h"
 #include "skyvane/render/debug_report.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
 
@@ -26,7 +26,7 @@ void print_gl_information(raster_way_t way) {
     const auto text = [](GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); };
     print_message(message_t::gl_vendor, text(GL_VENDOR));
     print_message(message_t::gl_renderer, text(GL_RENDERER),
-                  way == raster_way_t::cpu ? "the library's threads" : "GL");
+                  way != raster_way_t::gl ? "the library's threads" : "GL");
     print_message(message_t::gl_version, text(GL_VERSION));
     print_message(message_t::gl_shading_language_version, text(GL_SHADING_LANGUAGE_VERSION));
 }
@@ -63,9 +63,9 @@ bool set_up_drawing(message_t& failure) {
         return fail(message_t::glad_failed);
     if (!prepare_render_target(render_state.target))
         return fail(message_t::framebuffer_failed);
-    cpu_raster.way = choose_raster_way(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                                       asked_raster_way());
-    print_gl_information(cpu_raster.way);
+    frame_record.raster.way = choose_raster_way(
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)), asked_raster_way());
+    print_gl_information(frame_record.raster.way);
     enable_debug_output();
     std::string paths[SHADER_FILE_COUNT];
     for (size_t i = 0; i < SHADER_FILE_COUNT; ++i)
@@ -84,7 +84,8 @@ bool set_up_drawing(message_t& failure) {
     load_sprites(render_state.sprite_body);
     if (!load_guides(render_state.guide_body))
         return fail(message_t::shaders_failed);
-    if (cpu_raster.way == raster_way_t::cpu && !load_composite(cpu_raster.composite))
+    if (frame_record.raster.way != raster_way_t::gl &&
+        !load_composite(frame_record.raster.composite))
         return fail(message_t::shaders_failed);
     if (!load_overlay(render_state.picking.overlay_body))
         render_state.picking.overlay_body = overlay_body_t{};

@@ -3,7 +3,7 @@
 #include "skyvane/render/input.h"
 
 #include "skyvane.h"
-#include "skyvane/render/frame_records.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_state.h"
 #include "skyvane/render/render_target.h"
@@ -51,7 +51,7 @@ void on_mouse_button(GLFWwindow* /*window*/, int button, int action, int /*mods*
     if (button == GLFW_MOUSE_BUTTON_MIDDLE)
         render_state.panning = action == GLFW_PRESS;
     if (button == GLFW_MOUSE_BUTTON_LEFT)
-        left_button(render_state.picking, frame_points, frame_slots, action);
+        left_button(render_state.picking, frame_record, action);
 }
 
 void on_cursor_enter(GLFWwindow* /*window*/, int entered) {

@@ -56,20 +56,6 @@ struct hit_t {
     float along;
 };
 
-// The group the draw puts a record of this path in: every opaque point
-// before any translucent one, sprites, quads and meshes in that order.
-int draw_group(point_path_t path, const point_instance_t& record) {
-    const int clear = record.color.a == 1.0f ? 0 : CLEAR_SPRITES;
-    switch (path) {
-    case point_path_t::quad:
-        return clear + OPAQUE_QUADS;
-    case point_path_t::mesh:
-        return clear + OPAQUE_MESHES;
-    default:
-        return clear + OPAQUE_SPRITES;
-    }
-}
-
 // The value the depth buffer keeps for a surface at eye-space depth z: the
 // projection's depth, as the shaders and the rasterizer form it, in the
 // 24 bits of the window's depth buffer.
@@ -85,13 +71,9 @@ uint32_t depth_step(float depth) {
     return static_cast<uint32_t>(std::lround(clamped * static_cast<float>(DEPTH_STEPS)));
 }
 
-pick_scene_t drawn_scene(const frame_view_t& view, const sprite_body_t& sprites,
-                         float sphere_radius, const mesh_t& mesh) {
-    const sprite_frame_t frame = sprite_frame(sprites, view.window);
-    return pick_scene_t{view.view, view.projection, view.window,
-                        make_point_view(view.view, view.projection, glm::vec2(view.window),
-                                        sphere_radius, frame.largest),
-                        mesh};
+pick_scene_t drawn_scene(const frame_view_t& view, const point_view_t& placed_in,
+                         const mesh_t& mesh) {
+    return pick_scene_t{view.view, view.projection, view.window, placed_in, mesh};
 }
 
 glm::vec3 pixel_ray(const pick_scene_t& scene, glm::vec2 cursor) {
@@ -104,7 +86,9 @@ glm::vec3 pixel_ray(const pick_scene_t& scene, glm::vec2 cursor) {
 }
 
 int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_t>& records,
-                    glm::vec2 cursor, uint32_t covered) {
+                    const std::vector<placed_point_t>& placed, glm::vec2 cursor, uint32_t covered) {
+    if (placed.size() != records.size())
+        return -1;
     if (!(cursor.x >= 0.0f && cursor.y >= 0.0f && cursor.x < scene.window.x &&
           cursor.y < scene.window.y))
         return -1;
@@ -126,8 +110,8 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
         const float depth_squared = radius * radius - glm::dot(off_ray, off_ray);
         if (!(depth_squared > 0.0f))
             continue;
-        const point_path_t path = choose_point_path(scene.paths, record.position, record.scale);
-        const int group = draw_group(path, record);
+        const point_path_t path = placed[i].path;
+        const int group = draw_group_of(placed[i]);
         switch (path) {
         case point_path_t::sprite:
         case point_path_t::quad:
@@ -147,8 +131,8 @@ int32_t pick_record(const pick_scene_t& scene, const std::vector<point_instance_
     // The draw again at this pixel: group after group, each in record order,
     // through the depth test against what was there before. A record of
     // alpha 0 takes the depth and leaves the colour of what was drawn before
-    // it. The points the draw left out as hidden lie behind what hides them,
-    // so the depth test leaves them out here too.
+    // it. The points the culling left out are hidden in `placed`: they lie
+    // behind what hides them, where the depth test would leave them out too.
     uint32_t nearest = covered;
     int32_t shown = -1;
     for (int group = 0; group < DRAW_GROUPS; ++group)

@@ -19,31 +19,29 @@ uint64_t table_capacity() {
     return slots;
 }
 
-picked_t picked_record(const std::vector<point_instance_t>& records,
-                       const std::vector<uint64_t>& slots, int32_t record) {
+picked_t picked_record(const frame_record_t& frame, int32_t record) {
     if (record < 0)
         return picked_t{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
-    return picked_t{slots[static_cast<size_t>(record)],
-                    records[static_cast<size_t>(record)].position};
+    return picked_t{frame.slots[static_cast<size_t>(record)],
+                    frame.points[static_cast<size_t>(record)].position};
 }
 
-int32_t record_under_cursor(const pick_view_t& picking,
-                            const std::vector<point_instance_t>& records) {
-    if (!picking.scene_drawn || !picking.pointer.inside || picking.raster == nullptr)
+int32_t record_under_cursor(const pick_view_t& picking, const frame_record_t& frame) {
+    if (!picking.scene_drawn || !picking.pointer.inside)
         return -1;
-    return pick_drawn_record(*picking.raster, picking.scene, records, picking.pointer.at);
+    return pick_drawn_record(frame.raster, picking.scene, frame.points, frame.scratch.placed,
+                             picking.pointer.at);
 }
 
-// What the draw just did, as the picking needs it: the same choice of path
-// the draw made, from the same sprite limits.
+// What the draw just did, as the picking needs it: the view it placed the
+// records in.
 void note_scene(pick_view_t& picking, const pick_frame_t& frame) {
     picking.scene_drawn = false;
-    if (frame.records.empty() || frame.body.vao == 0 || frame.sprites.vao == 0)
+    if (frame.record.points.empty() || frame.body.vao == 0 || frame.sprites.vao == 0)
         return;
     if (picking.mesh.vertices == nullptr && !get_cached_mesh(frame.mesh_path.c_str(), picking.mesh))
         return;
-    picking.scene = drawn_scene(frame.view, frame.sprites, frame.body.radius, picking.mesh);
-    picking.raster = &frame.raster;
+    picking.scene = drawn_scene(frame.view, frame.record.scratch.view, picking.mesh);
     picking.scene_drawn = true;
 }
 
@@ -62,8 +60,7 @@ void pointer_moved(pointer_t& pointer, double x, double y) {
         pointer.moved_away = true;
 }
 
-void left_button(pick_view_t& picking, const std::vector<point_instance_t>& records,
-                 const std::vector<uint64_t>& slots, int action) {
+void left_button(pick_view_t& picking, const frame_record_t& record, int action) {
     pointer_t& pointer = picking.pointer;
     if (action == GLFW_PRESS) {
         pointer.pressed = true;
@@ -76,15 +73,15 @@ void left_button(pick_view_t& picking, const std::vector<point_instance_t>& reco
     pointer.pressed = false;
     if (pointer.moved_away)
         return;
-    const int32_t record = record_under_cursor(picking, records);
-    if (record >= 0)
-        queue_click(picked_record(records, slots, record));
+    const int32_t under = record_under_cursor(picking, record);
+    if (under >= 0)
+        queue_click(picked_record(record, under));
 }
 
 void pick_and_overlay(pick_view_t& picking, const pick_frame_t& frame, size_t drawn) {
     note_scene(picking, frame);
-    const int32_t hovered_record = record_under_cursor(picking, frame.records);
-    publish(picking.published, picked_record(frame.records, frame.slots, hovered_record));
+    const int32_t hovered_record = record_under_cursor(picking, frame.record);
+    publish(picking.published, picked_record(frame.record, hovered_record));
 
     overlay_frame_t overlay{};
     overlay.view = frame.view.view;
@@ -92,7 +89,7 @@ void pick_and_overlay(pick_view_t& picking, const pick_frame_t& frame, size_t dr
     overlay.window = frame.view.window;
     overlay.near_plane = picking.scene.paths.near_plane;
     if (hovered_record >= 0) {
-        const point_instance_t& record = frame.records[static_cast<size_t>(hovered_record)];
+        const point_instance_t& record = frame.record.points[static_cast<size_t>(hovered_record)];
         overlay.hover = overlay_hover_t{true, picking.published.slot, record.position,
                                         frame.body.radius * std::fabs(record.scale)};
     }
@@ -100,7 +97,7 @@ void pick_and_overlay(pick_view_t& picking, const pick_frame_t& frame, size_t dr
     overlay.help_shown = picking.help_shown;
     if (picking.info_shown) {
         overlay.frames_per_second = current_frame_rate();
-        overlay.live = frame.records.size();
+        overlay.live = frame.record.points.size();
         overlay.drawn = drawn;
         overlay.capacity = table_capacity();
     }

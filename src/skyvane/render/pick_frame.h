@@ -7,8 +7,8 @@
 #include "body/draw_points.h"
 #include "body/mesh.h"
 #include "overlay/overlay.h"
-#include "raster/cpu_raster.h"
 #include "skyvane.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/pick.h"
 #include "skyvane/shared/pick_state.h"
 
@@ -44,28 +44,23 @@ struct pick_view_t {
     pick_scene_t scene{};
     bool scene_drawn = false;
     mesh_t mesh{}; // the body's, from the mesh cache
-    // How the frame on screen was drawn; null until a frame is noted.
-    const cpu_raster_t* raster = nullptr;
     picked_t published{SKYVANE_NO_SLOT, glm::vec3(0.0f)};
 };
 
 // What the draw of the frame showed, as the picking needs it.
 struct pick_frame_t {
     const frame_view_t& view;
-    const std::vector<point_instance_t>& records; // the frame's, in draw order
-    const std::vector<uint64_t>& slots;           // the slot of each record
+    const frame_record_t& record; // the records drawn and what the draw decided
     const body_t& body;
     const sprite_body_t& sprites;
     const std::string& mesh_path; // the body's mesh file
-    const cpu_raster_t& raster;
 };
 
 // The input handlers' part.
 void pointer_moved(pointer_t& pointer, double x, double y);
-// On a click's release the point under the cursor in the frame on screen is
-// queued for the host.
-void left_button(pick_view_t& picking, const std::vector<point_instance_t>& records,
-                 const std::vector<uint64_t>& slots, int action);
+// On a click's release the point under the cursor in the frame on screen,
+// the last one drawn from `record`, is queued for the host.
+void left_button(pick_view_t& picking, const frame_record_t& record, int action);
 
 // After the frame's draw: finds the point under the cursor in what was just
 // drawn, hands it to the host's calls and draws the overlay, whose info line

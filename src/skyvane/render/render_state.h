@@ -8,10 +8,11 @@
 #include "body/draw_sprites.h"
 #include "body/guides.h"
 #include "camera/camera.h"
-#include "raster/cpu_raster.h"
 #include "skyvane/render/pick_frame.h"
 #include "skyvane/render/render_target.h"
+#include "skyvane/render/walk.h"
 
+#include <atomic>
 #include <glad/gl.h>
 #include <glm/glm.hpp>
 #include <string>
@@ -63,6 +64,9 @@ struct render_state_t {
     bool redraw = true;
     // The point under the cursor, the clicks and the overlay.
     pick_view_t picking{};
+    // What the frame records show of the table: a frame that finds it as
+    // they do walks it no more.
+    walked_records_t walked{};
 };
 
 // The state of the render thread that runs, or of the last one.
@@ -74,13 +78,13 @@ void reset_render_state(float width, float height);
 // The projection the view draws with in a window of this size.
 projection_params_t window_projection(glm::vec2 window_size);
 
+// What a frame draws with under `state`'s camera, window and programs; it
+// stops early once `abandon` (when given) is set.
+frame_view_t frame_view_of(const render_state_t& state, const std::atomic<bool>* abandon);
+
 // Kept from run to run rather than started afresh, as they keep the room they
-// grew: the draw's storage (the render thread stops its pool at its end), and
-// the frame records of frame_records.h, and the CPU way's. The GL driver, kept loaded for the
-// whole process, is render_thread.cpp's; the thread that writes the P key's
-// picture, which outlives the frame that took it, is capture.cpp's.
-extern draw_scratch_t draw_scratch;
-// The way the points are drawn, chosen when the context is made, with the
-// CPU way's GL objects, which reset_render_state forgets, and its storage,
-// which is kept like the draw's.
-extern cpu_raster_t cpu_raster;
+// grew: the frame record of frame_record.h (the render thread stops its pool
+// at its end; reset_render_state forgets the CPU way's GL objects). The GL
+// driver, kept loaded for the whole process, is render_thread.cpp's; the
+// thread that writes the P key's picture, which outlives the frame that took
+// it, is capture.cpp's.

@@ -8,6 +8,7 @@
 #include "platform/window_system.h"
 #include "skyvane.h"
 #include "skyvane/render/frame.h"
+#include "skyvane/render/frame_record.h"
 #include "skyvane/render/frame_rest.h"
 #include "skyvane/render/gl_setup.h"
 #include "skyvane/render/render_state.h"
@@ -81,10 +82,10 @@ void render_thread_main(void* argument) {
     current_view_state = SKYVANE_VIEW_OPEN;
     while (!render_target_closing(render_state.target) && !stop_requested &&
            window_system_failure() == nullptr)
-        rest_until_next_frame(render_frame());
+        rest_until_next_frame(render_frame(frame_record));
     close_frame_times();
     set_view_open(false);
-    stop_work_pool(draw_scratch.pool);
+    stop_work_pool(frame_record.scratch.pool);
     // A window the user closed or the window system failed ends the run
     // before any stop.
     if (window_system_failure() != nullptr)

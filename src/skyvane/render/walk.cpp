@@ -30,3 +30,16 @@ bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& s
     lock_release(point_lock);
     return changing;
 }
+
+uint64_t current_table_version() {
+    lock_acquire_first(point_lock);
+    const uint64_t version = table_version;
+    lock_release(point_lock);
+    return version;
+}
+
+bool walk_still_holds(const walked_records_t& walked, uint64_t version, const size_rule_t& sizes) {
+    return walked.walked && !walked.changing && walked.table_version == version &&
+           walked.sizes.factor == sizes.factor && walked.sizes.by_depth == sizes.by_depth &&
+           walked.sizes.depth_row == sizes.depth_row;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "body/point_instance.h"
+#include "body/point_size.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,3 +21,24 @@ constexpr uint64_t WALK_HOLD_SLOTS = 16384;
 // start sizes for every slot, so a walk allocates nothing. True when a point walked may
 // still look different later (point_changing): the picture goes on changing.
 bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now);
+
+// The table's version (table_version) now.
+uint64_t current_table_version();
+
+// What the frame records hold since their last walk: the table's version
+// read before that walk began, whether a point it walked was still gliding
+// or fading, the size rule the records were then given and the diagonal it
+// was made with. `records` names that walk for the life of the process.
+struct walked_records_t {
+    bool walked = false; // in this run
+    uint64_t table_version = 0;
+    bool changing = true;
+    size_rule_t sizes{};
+    double diagonal = 1.0;
+    uint64_t records = 0;
+};
+
+// True when records walked and sized as `walked` says show the table at
+// `version` under `sizes` as a new walk would: no point call went ahead
+// since, none of them was moving or fading, and the sizes are the same.
+bool walk_still_holds(const walked_records_t& walked, uint64_t version, const size_rule_t& sizes);

@@ -10,6 +10,7 @@ namespace {
 
 std::mutex times_mutex;
 frame_times_t view_times{};
+frame_facts_t latest_facts{};
 
 double latest_duration(const frame_times_t& times) {
     if (times.count == 0)
@@ -74,6 +75,22 @@ void close_frame_times() {
 void note_frame_presented(double now) {
     const std::lock_guard<std::mutex> hold(times_mutex);
     note_frame_end(view_times, now);
+}
+
+void note_frame_facts(frame_facts_t facts, double now) {
+    const std::lock_guard<std::mutex> hold(times_mutex);
+    facts.seconds = now - view_times.busy_since;
+    latest_facts = facts;
+}
+
+frame_facts_t latest_frame_facts() {
+    const std::lock_guard<std::mutex> hold(times_mutex);
+    return latest_facts;
+}
+
+void forget_frame_facts() {
+    const std::lock_guard<std::mutex> hold(times_mutex);
+    latest_facts = frame_facts_t{latest_facts.number, 0, 0, 0.0};
 }
 
 void note_view_idle(bool idle, double now) {

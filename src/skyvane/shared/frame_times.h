@@ -1,6 +1,6 @@
 // The times of the view's latest frames, which the render thread notes: the
 // frame rate that the host and the info line read, and whether the view has
-// stalled, which ends a wait for a frame.
+// stalled, which ends a wait for a frame; and what the latest frame did.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,14 @@ struct frame_times_t {
     double busy_since; // clock time the frame in progress began
 };
 
+// What a frame did, published as it is presented.
+struct frame_facts_t {
+    uint64_t number; // begin_frame's number; 0 before the process's first frame
+    uint64_t walked; // records the frame had from the walk: one per live point walked
+    uint64_t drawn;  // of those, records drawn: splatted or sent to GL
+    double seconds;  // from the frame's beginning to its present
+};
+
 // For a given record, at clock time `now` (not before the latest frame):
 
 // Notes a frame presented at `now`.
@@ -62,6 +70,13 @@ double wait_stalled_for(const frame_times_t& times, double since, double now);
 void open_frame_times(double now);
 void close_frame_times();
 void note_frame_presented(double now);
+// The frame about to present, at `now`; its facts are the latest from then on
+// and outlast the run. `facts.seconds` is filled in.
+void note_frame_facts(frame_facts_t facts, double now);
+frame_facts_t latest_frame_facts();
+// A new run's start, its frame record emptied: no record walked or drawn
+// yet. The number goes on from the last frame's.
+void forget_frame_facts();
 void note_view_idle(bool idle, double now);
 float current_frame_rate();
 // wait_stalled_for the view's record now.

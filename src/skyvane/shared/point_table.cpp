@@ -6,6 +6,7 @@ point_t* point_table = nullptr;
 uint64_t point_capacity = POINT_CAPACITY;
 uint64_t capacity_asked = POINT_CAPACITY;
 uint64_t live_points = 0;
+uint64_t table_version = 0;
 std::vector<uint64_t> live_bits;
 uint64_t slot_cursor = 0;
 bool table_open = false;

@@ -42,6 +42,10 @@ extern uint64_t capacity_asked;
 // slots, however few and scattered.
 extern uint64_t live_points;
 extern std::vector<uint64_t> live_bits;
+// Counts the point calls that went ahead and the starts that opened the
+// table: a frame that finds it where its last walk began, with nothing
+// gliding or fading then, may keep that walk's records.
+extern uint64_t table_version;
 // Where the next free-slot search begins; carries over from run to run.
 extern uint64_t slot_cursor;
 // Point calls take effect only from the start that opens the table to the

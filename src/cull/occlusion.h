@@ -1,3 +1,5 @@
+// src/cull/ holds the culling: which records a frame draws, by which path, and which it
+// leaves out as hidden behind others.
 // Leaves out the points hidden behind nearer opaque ones, and cuts the
 // quads of large points down to the part of the window where they may show.
 //
@@ -13,8 +15,8 @@
 // coarse ones of 8 by 8 fine tiles for the inside of large ones.
 #pragma once
 
-#include "body/point_path.h"
 #include "body/work_pool.h"
+#include "cull/point_path.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// src/cull/ holds the culling: which records a frame draws, by which path, and which it
+// leaves out as hidden behind others.
 // Which way a point is drawn in a frame: as a sphere sprite, as a ray-cast
 // quad when its sphere is too large on screen for a sprite, from the mesh
 // when the sphere reaches the eye's near plane, or not at all when it lies
@@ -78,6 +80,9 @@ enum draw_group_t : int {
     CLEAR_MESHES,
     DRAW_GROUPS
 };
+
+// The group a record of this placement is drawn in, or -1 when hidden.
+int draw_group_of(const placed_point_t& placed);
 
 // A frame's drawn points, each group in record order. Sprites and quads
 // are uploaded together as `records`; the meshes have their own records.

@@ -1,6 +1,8 @@
+// src/cull/ holds the culling: which records a frame draws, by which path, and which it
+// leaves out as hidden behind others.
 // The CPU culling of points hidden behind nearer opaque ones, over tiles of
 // the window, front to back.
-#include "body/occlusion.h"
+#include "cull/occlusion.h"
 
 #include "body/bucket_offsets.h"
 

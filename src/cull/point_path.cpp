@@ -1,6 +1,8 @@
+// src/cull/ holds the culling: which records a frame draws, by which path, and which it
+// leaves out as hidden behind others.
 // The choice of path for each point of a frame, and the grouping of the
 // records by it.
-#include "body/point_path.h"
+#include "cull/point_path.h"
 
 #include "camera/finite.h"
 
@@ -25,21 +27,6 @@ float half_extent(float c, float depth, float r) {
     const float tangent = std::sqrt(c * c + depth * depth - r * r);
     const float a = std::fabs(c);
     return (a * depth + r * tangent) / (depth * depth - r * r) - a / depth;
-}
-
-int group_of(const placed_point_t& p) {
-    const int clear = p.opaque ? 0 : CLEAR_SPRITES;
-    switch (p.path) {
-    case point_path_t::sprite:
-        return clear + OPAQUE_SPRITES;
-    case point_path_t::quad:
-        return clear + OPAQUE_QUADS;
-    case point_path_t::mesh:
-        return clear + OPAQUE_MESHES;
-    case point_path_t::hidden:
-        break;
-    }
-    return -1;
 }
 
 } // namespace
@@ -120,6 +107,21 @@ void place_points(const point_view_t& view, const std::vector<point_instance_t>&
     });
 }
 
+int draw_group_of(const placed_point_t& p) {
+    const int clear = p.opaque ? 0 : CLEAR_SPRITES;
+    switch (p.path) {
+    case point_path_t::sprite:
+        return clear + OPAQUE_SPRITES;
+    case point_path_t::quad:
+        return clear + OPAQUE_QUADS;
+    case point_path_t::mesh:
+        return clear + OPAQUE_MESHES;
+    case point_path_t::hidden:
+        break;
+    }
+    return -1;
+}
+
 size_t group_start(const sorted_points_t& sorted, draw_group_t group) {
     // Sprites and quads share `records`, the meshes have theirs.
     static constexpr draw_group_t record_order[] = {OPAQUE_SPRITES, OPAQUE_QUADS, CLEAR_SPRITES,
@@ -151,7 +153,7 @@ void group_points(const std::vector<point_instance_t>& points,
         size_t* counts = &sorted.chunk_counts[chunk * DRAW_GROUPS];
         const size_t end = std::min(points.size(), (chunk + 1) * CHUNK);
         for (size_t i = chunk * CHUNK; i < end; ++i) {
-            const int group = group_of(placed[i]);
+            const int group = draw_group_of(placed[i]);
             if (group >= 0)
                 ++counts[group];
         }
@@ -177,7 +179,7 @@ void group_points(const std::vector<point_instance_t>& points,
         const size_t end = std::min(points.size(), (chunk + 1) * CHUNK);
         for (size_t i = chunk * CHUNK; i < end; ++i) {
             const placed_point_t& p = placed[i];
-            const int group = group_of(p);
+            const int group = draw_group_of(p);
             if (group < 0)
                 continue;
             if (group == OPAQUE_MESHES || group == CLEAR_MESHES) {

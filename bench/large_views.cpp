@@ -1,0 +1,125 @@
+// Views of a thousand to ten million points of a terrain: how long a
+// host's point call waits while the view draws, and how long an orbit step
+// takes from the host's look_at to the frame that shows it.
+#include "probe.h"
+#include "scene.h"
+#include "skyvane.h"
+#include "stages.h"
+#include "stats.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* SECTION = "large views, a terrain, 800x600";
+
+// A terrain scan: a square lattice of points 40 apart over rolling hills,
+// as bench/point_memory.py draws it.
+constexpr float SPACING = 40.0f;
+
+uint64_t terrain_side(uint64_t count) {
+    return static_cast<uint64_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+}
+
+std::vector<float> terrain(uint64_t count) {
+    const uint64_t side = terrain_side(count);
+    std::vector<float> xyz;
+    xyz.reserve(3 * count);
+    for (uint64_t i = 0; i < count; ++i) {
+        const float x = static_cast<float>(i % side) * SPACING;
+        const float z = static_cast<float>(i / side) * SPACING;
+        xyz.insert(xyz.end(), {x, 200.0f * std::sin(x / 3000.0f) * std::cos(z / 2000.0f), z});
+    }
+    return xyz;
+}
+
+uint64_t nanoseconds_now() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+// update_point of slots at random, each timed, for the configured while.
+void host_call_row(const config_t& config, table_t& table, const std::string& label,
+                   const std::vector<uint64_t>& slots, const std::vector<float>& xyz) {
+    histogram_t calls{};
+    const uint64_t frames_begin = frames_presented();
+    const uint64_t deadline = nanoseconds_now() + static_cast<uint64_t>(config.busy_seconds * 1e9);
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (uint64_t now = nanoseconds_now(); now < deadline;) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const uint64_t i = (state >> 33) % slots.size();
+        const uint64_t before = nanoseconds_now();
+        update_point(slots[i], xyz[3 * i], xyz[3 * i + 1] + 1.0f, xyz[3 * i + 2]);
+        now = nanoseconds_now();
+        record(calls, now - before);
+    }
+    table.rows.push_back(
+        row_t{SECTION, label + ": update_point while it draws, 1 thread",
+              format_count(static_cast<double>(calls.count)),
+              format_rate(static_cast<double>(calls.count) / config.busy_seconds, "calls/s"),
+              format_seconds(percentile_seconds(calls, 0.5)),
+              format_seconds(percentile_seconds(calls, 0.99)),
+              format_seconds(static_cast<double>(calls.max_ns) * 1e-9),
+              std::to_string(frames_presented() - frames_begin) + " frames drawn meanwhile"});
+}
+
+// Orbit steps of a still cloud, the whole terrain in view: each a look_at a
+// little further round its middle, timed until read_frame returns the frame
+// begun after it, which is the first that shows the step.
+void orbit_row(const config_t& config, table_t& table, const std::string& label, uint64_t count) {
+    const float extent = static_cast<float>(terrain_side(count)) * SPACING;
+    const glm::vec3 centre(extent / 2.0f, 0.0f, extent / 2.0f);
+    const float away = extent;
+    std::vector<uint8_t> rgba(static_cast<size_t>(WINDOW_WIDTH) * WINDOW_HEIGHT * 4);
+    std::vector<double> steps;
+    const double begin = steady_seconds();
+    for (int step = 0; step < config.orbit_steps ||
+                       (steady_seconds() - begin < config.min_frame_seconds && step < 1000);
+         ++step) {
+        const float yaw = 0.02f * static_cast<float>(step);
+        const glm::vec3 eye = centre + glm::vec3(away * std::cos(yaw), away, away * std::sin(yaw));
+        const double before = steady_seconds();
+        look_at(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z);
+        if (!read_frame(rgba.data(), WINDOW_WIDTH, WINDOW_HEIGHT)) {
+            table.errors.push_back("no frame read of " + label);
+            return;
+        }
+        steps.push_back(steady_seconds() - before);
+        // The host's own pace: a user's mouse moves between frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    table.rows.push_back(timing_row(SECTION, label + ": orbit step, look_at to its frame", steps,
+                                    "read_frame after each look_at"));
+}
+
+} // namespace
+
+void bench_large_views(const config_t& config, table_t& table) {
+    for (const uint64_t count : config.large_view_levels) {
+        std::fprintf(stderr, "bench: a large view of %llu points\n",
+                     static_cast<unsigned long long>(count));
+        const std::vector<float> xyz = terrain(count);
+        const std::string label = format_count(static_cast<double>(count)) + " points";
+        if (!set_capacity(count) || !start(WINDOW_WIDTH, WINDOW_HEIGHT)) {
+            table.errors.push_back("no view of " + label);
+            break;
+        }
+        std::vector<uint64_t> slots(count);
+        create_points(xyz.data(), count, slots.data());
+        if (!wait_until_drawn(600.0) || !wait_for_frames(2, 600.0)) {
+            table.errors.push_back("no frame drew the " + label);
+            stop_fully();
+            break;
+        }
+        orbit_row(config, table, label, count);
+        host_call_row(config, table, label, slots, xyz);
+        stop_fully();
+    }
+    set_capacity(SKYVANE_CAPACITY);
+}
