@@ -18,17 +18,6 @@ size_t chunks_of(size_t count) {
     return (count + CHUNK - 1) / CHUNK;
 }
 
-// Half the width, in units of x/-z, of the outline of a sphere of radius r
-// along one axis, from the projection of its centre: c is the centre's
-// coordinate on that axis and depth its distance in front of the eye. The
-// two tangents from the eye fall at (c*depth -+ r*h) / (depth^2 - r^2) with
-// h = sqrt(c^2 + depth^2 - r^2).
-float half_extent(float c, float depth, float r) {
-    const float tangent = std::sqrt(c * c + depth * depth - r * r);
-    const float a = std::fabs(c);
-    return (a * depth + r * tangent) / (depth * depth - r * r) - a / depth;
-}
-
 } // namespace
 
 point_view_t make_point_view(const glm::mat4& view, const glm::mat4& projection, glm::vec2 window,
@@ -53,18 +42,11 @@ point_view_t make_point_view(const glm::mat4& view, const glm::mat4& projection,
     return result;
 }
 
-float sprite_pixels(glm::vec3 eye, float radius, float pixels_per_unit) {
-    const float depth = -eye.z;
-    const float half =
-        std::fmax(half_extent(eye.x, depth, radius), half_extent(eye.y, depth, radius));
-    return 2.0f * half * pixels_per_unit + 1.0f;
-}
-
 placed_point_t place_point(const point_view_t& view, const point_instance_t& point) {
     placed_point_t placed{};
     placed.path = point_path_t::hidden;
     const float radius = view.sphere_radius * std::fabs(point.scale);
-    const glm::vec3 eye = glm::vec3(view.view * glm::vec4(point.position, 1.0f));
+    const glm::vec3 eye = eye_position(view.view, point.position);
     if (!(radius > 0.0f) || !std::isfinite(radius) || !all_finite(eye))
         return placed;
     if (eye.z - radius > -view.near_plane)

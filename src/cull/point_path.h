@@ -9,6 +9,7 @@
 #include "body/point_instance.h"
 #include "body/work_pool.h"
 
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -32,12 +33,38 @@ struct point_view_t {
 point_view_t make_point_view(const glm::mat4& view, const glm::mat4& projection, glm::vec2 window,
                              float sphere_radius, float largest_sprite);
 
+// A position in eye space: the view matrix times (position, 1), summed in
+// the order glm's product sums it, so every caller gets the same bits. It
+// is inline, and leaves out the w row, because the per-point passes run it
+// for every record.
+inline glm::vec3 eye_position(const glm::mat4& view, glm::vec3 position) {
+    return (glm::vec3(view[0]) * position.x + glm::vec3(view[1]) * position.y) +
+           (glm::vec3(view[2]) * position.z + glm::vec3(view[3]));
+}
+
+// Half the width, in units of x/-z, of the outline of a sphere of radius r
+// along one axis, from the projection of its centre: c is the centre's
+// coordinate on that axis and depth its distance in front of the eye. The
+// two tangents from the eye fall at (c*depth -+ r*h) / (depth^2 - r^2) with
+// h = sqrt(c^2 + depth^2 - r^2).
+inline float half_extent(float c, float depth, float r) {
+    const float tangent = std::sqrt(c * c + depth * depth - r * r);
+    const float a = std::fabs(c);
+    return (a * depth + r * tangent) / (depth * depth - r * r) - a / depth;
+}
+
 // Pixels across the square sprite that covers the outline of a sphere of
 // `radius` centred at `eye` (eye space), wholly in front of the near plane.
 // The sprite sits on the projection of the centre, and the outline of an
 // off-centre sphere reaches further from it on the side away from the view
 // axis, so the size is twice the larger half-extent, plus a pixel of slack.
-float sprite_pixels(glm::vec3 eye, float radius, float pixels_per_unit);
+// Inline for the per-point passes.
+inline float sprite_pixels(glm::vec3 eye, float radius, float pixels_per_unit) {
+    const float depth = -eye.z;
+    const float half =
+        std::fmax(half_extent(eye.x, depth, radius), half_extent(eye.y, depth, radius));
+    return 2.0f * half * pixels_per_unit + 1.0f;
+}
 
 // Where a point falls in the window, as the culling and the grouping need it.
 struct placed_point_t {

@@ -64,7 +64,7 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
                 if (word_record(word) != sphere.record) {
                     const point_instance_t& point = points[word_record(word)];
                     sphere.record = word_record(word);
-                    sphere.centre = glm::vec3(view.paths.view * glm::vec4(point.position, 1.0f));
+                    sphere.centre = eye_position(view.paths.view, point.position);
                     sphere.radius = view.paths.sphere_radius * std::fabs(point.scale);
                     sphere.color = glm::vec3(point.color);
                 }

@@ -122,7 +122,7 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_i
                    uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
     const point_view_t& paths = view.paths;
     const float radius = paths.sphere_radius * std::fabs(point.scale);
-    const glm::vec3 eye = glm::vec3(paths.view * glm::vec4(point.position, 1.0f));
+    const glm::vec3 eye = eye_position(paths.view, point.position);
     if (!(radius > 0.0f) || !std::isfinite(radius) || !all_finite(eye))
         return fate_t::hidden;
     if (eye.z - radius > -paths.near_plane)
