@@ -8,11 +8,11 @@
 
 #include "body/body.h"
 #include "body/mesh.h"
+#include "body/pick.h"
 #include "camera/camera.h"
 #include "cull/point_path.h"
 #include "skyvane.h"
 #include "skyvane/render/asset_files.h"
-#include "skyvane/render/pick.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,7 +9,6 @@
 #include "skyvane/host/points.h"
 #include "skyvane/render/frame.h"
 #include "skyvane/render/render_state.h"
-#include "skyvane/render/render_thread.h"
 #include "skyvane/shared/frame_times.h"
 #include "support/output.h"
 #include "support/own_display.h"

@@ -5,10 +5,10 @@
 #include "body/draw_points.h"
 #include "body/draw_sprites.h"
 #include "body/mesh.h"
+#include "body/pick.h"
 #include "camera/camera.h"
 #include "shader/shader.h"
 #include "skyvane/render/asset_files.h"
-#include "skyvane/render/pick.h"
 #include "support/frame_drawing.h"
 
 #include <glad/gl.h>

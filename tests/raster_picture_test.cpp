@@ -5,9 +5,9 @@
 #include "support/picture_scenes.h"
 
 #include "body/mesh.h"
+#include "body/pick.h"
 #include "raster/cpu_raster.h"
 #include "skyvane/render/asset_files.h"
-#include "skyvane/render/pick.h"
 
 #include <cmath>
 #include <limits>

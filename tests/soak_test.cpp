@@ -12,7 +12,6 @@
 #include "skyvane/host/lifecycle.h"
 #include "skyvane/host/points.h"
 #include "skyvane/render/render_state.h"
-#include "skyvane/render/render_thread.h"
 #include "support/live_view.h"
 #include "support/point_table.h"
 #include "support/sanitized.h"

@@ -7,13 +7,13 @@
 #pragma once
 
 #include "body/draw_points.h"
+#include "body/pick.h"
 #include "raster/composite.h"
 #include "raster/raster_way.h"
 #include "raster/resolve.h"
 #include "raster/spatial_order.h"
 #include "raster/splat.h"
 #include "raster/visibility.h"
-#include "skyvane/render/pick.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,10 +6,10 @@
 
 #include "body/draw_points.h"
 #include "body/mesh.h"
+#include "body/pick.h"
 #include "overlay/overlay.h"
 #include "skyvane.h"
 #include "skyvane/render/frame_record.h"
-#include "skyvane/render/pick.h"
 #include "skyvane/shared/pick_state.h"
 
 #include <cstddef>

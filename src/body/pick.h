@@ -4,7 +4,6 @@
 #pragma once
 
 #include "body/draw_points.h"
-#include "body/draw_sprites.h"
 #include "body/mesh.h"
 #include "body/point_instance.h"
 #include "cull/point_path.h"

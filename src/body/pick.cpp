@@ -1,6 +1,6 @@
 // Finding the drawn point under a pixel: each record tested as the frame
 // drew it.
-#include "skyvane/render/pick.h"
+#include "body/pick.h"
 
 #include <cmath>
 #include <limits>
