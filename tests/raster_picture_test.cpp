@@ -10,6 +10,7 @@
 #include "skyvane/render/asset_files.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -158,6 +159,11 @@ std::vector<point_instance_t> bad_input(const view_t& v) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<point_instance_t> points = small_cloud();
     points.resize(2000);
+    // Colours out of range or not finite: the window clamps them, and
+    // stores a NaN as 0.
+    const float channels[] = {nan, inf, -inf, 2.0f, -1.0f};
+    for (size_t i = 0; i < std::size(channels); ++i)
+        points[i].color = glm::vec4(channels[i], 0.5f, channels[i], 1.0f);
     const glm::vec4 grey(0.5f, 0.5f, 0.5f, 1.0f);
     for (const glm::vec3 position :
          {glm::vec3(nan, 0, 0), glm::vec3(inf, 0, 0), glm::vec3(0, -inf, 0), glm::vec3(1e38f),

@@ -13,10 +13,12 @@ namespace {
 constexpr float AMBIENT = 0.3f;
 constexpr size_t ROWS_PER_TASK = 16;
 
-// Rounded to the nearest step, halves up, as lround does for these
-// non-negative values, without its call.
+// Clamped to [0, 1], a NaN to 0 as GL stores it in the window, and rounded
+// to the nearest step, halves up, as lround does for these non-negative
+// values, without its call.
 uint32_t colour_byte(float c) {
-    return static_cast<uint32_t>(std::min(std::max(c, 0.0f), 1.0f) * 255.0f + 0.5f);
+    const float clamped = c > 0.0f ? std::min(c, 1.0f) : 0.0f;
+    return static_cast<uint32_t>(clamped * 255.0f + 0.5f);
 }
 
 // The sphere of the record last resolved: neighbouring pixels mostly show
