@@ -1,6 +1,7 @@
 // Views of a thousand to ten million points of a terrain: how long a
 // host's point call waits while the view draws, and how long an orbit step
 // takes from the host's look_at to the frame that shows it.
+#include "call_latency.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
@@ -38,35 +39,14 @@ std::vector<float> terrain(uint64_t count) {
     return xyz;
 }
 
-uint64_t nanoseconds_now() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
 // update_point of slots at random, each timed, for the configured while.
 void host_call_row(const config_t& config, table_t& table, const std::string& label,
                    const std::vector<uint64_t>& slots, const std::vector<float>& xyz) {
-    histogram_t calls{};
-    const uint64_t frames_begin = frames_presented();
-    const uint64_t deadline = nanoseconds_now() + static_cast<uint64_t>(config.busy_seconds * 1e9);
-    uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (uint64_t now = nanoseconds_now(); now < deadline;) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const uint64_t i = (state >> 33) % slots.size();
-        const uint64_t before = nanoseconds_now();
-        update_point(slots[i], xyz[3 * i], xyz[3 * i + 1] + 1.0f, xyz[3 * i + 2]);
-        now = nanoseconds_now();
-        record(calls, now - before);
-    }
-    table.rows.push_back(
-        row_t{SECTION, label + ": update_point while it draws, 1 thread",
-              format_count(static_cast<double>(calls.count)),
-              format_rate(static_cast<double>(calls.count) / config.busy_seconds, "calls/s"),
-              format_seconds(percentile_seconds(calls, 0.5)),
-              format_seconds(percentile_seconds(calls, 0.99)),
-              format_seconds(static_cast<double>(calls.max_ns) * 1e-9),
-              std::to_string(frames_presented() - frames_begin) + " frames drawn meanwhile"});
+    call_latency_row(config, table, SECTION, label + ": update_point while it draws, 1 thread",
+                     [&](uint64_t r) {
+                         const uint64_t i = r % slots.size();
+                         update_point(slots[i], xyz[3 * i], xyz[3 * i + 1] + 1.0f, xyz[3 * i + 2]);
+                     });
 }
 
 // Orbit steps of a still cloud, the whole terrain in view: each a look_at a

@@ -1,6 +1,7 @@
 // A view of a million points: its frames with a quiet host and with one that
 // moves every point, how long host calls wait while it draws, and what a slot
 // costs in memory.
+#include "call_latency.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
@@ -53,13 +54,6 @@ std::vector<float> dense_lattice(uint64_t count) {
         xyz.insert(xyz.end(), {p.x, p.y, p.z});
     }
     return xyz;
-}
-
-uint64_t nanoseconds_now() {
-    using clock = std::chrono::steady_clock;
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now().time_since_epoch())
-            .count());
 }
 
 // The frames over a while, as one row, with what the walk of each cost.
@@ -117,32 +111,6 @@ std::vector<presented_frame_t> watch_moving(const config_t& config,
     return frames;
 }
 
-// One host thread timing each call on its own while the view draws: a point
-// call, which waits for the lock the frame takes stretch by stretch, or
-// view_state, which takes no lock and so shows what the scheduler alone costs.
-template <typename call_t>
-void latency_row(const config_t& config, table_t& table, const std::string& subject, call_t call) {
-    histogram_t calls{};
-    const uint64_t frames_begin = frames_presented();
-    const uint64_t deadline = nanoseconds_now() + static_cast<uint64_t>(config.busy_seconds * 1e9);
-    uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (uint64_t now = nanoseconds_now(); now < deadline;) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const uint64_t before = nanoseconds_now();
-        call(state >> 33);
-        now = nanoseconds_now();
-        record(calls, now - before);
-    }
-    const std::string note =
-        std::to_string(frames_presented() - frames_begin) + " frames drawn meanwhile";
-    table.rows.push_back(
-        row_t{SECTION, subject, format_count(static_cast<double>(calls.count)),
-              format_rate(static_cast<double>(calls.count) / config.busy_seconds, "calls/s"),
-              format_seconds(percentile_seconds(calls, 0.5)),
-              format_seconds(percentile_seconds(calls, 0.99)),
-              format_seconds(static_cast<double>(calls.max_ns) * 1e-9), note});
-}
-
 } // namespace
 
 void bench_million(const config_t& config, table_t& table) {
@@ -181,12 +149,13 @@ void bench_million(const config_t& config, table_t& table) {
     frames_row(table, label + ", static table", watch_frames(config, seconds), count,
                "create_points of all took " + format_seconds(create_seconds));
 
-    latency_row(config, table, "update_point while it draws, 1 thread", [&](uint64_t r) {
-        const uint64_t i = r % count;
-        update_point(slots[i], xyz[3 * i], xyz[3 * i + 1] + 1.0f, xyz[3 * i + 2]);
-    });
-    latency_row(config, table, "view_state while it draws, 1 thread (takes no lock)",
-                [](uint64_t) { view_state(); });
+    call_latency_row(config, table, SECTION, "update_point while it draws, 1 thread",
+                     [&](uint64_t r) {
+                         const uint64_t i = r % count;
+                         update_point(slots[i], xyz[3 * i], xyz[3 * i + 1] + 1.0f, xyz[3 * i + 2]);
+                     });
+    call_latency_row(config, table, SECTION, "view_state while it draws, 1 thread (takes no lock)",
+                     [](uint64_t) { view_state(); });
 
     double ticks_per_second = 0;
     const std::vector<presented_frame_t> moving =

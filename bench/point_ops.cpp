@@ -1,4 +1,5 @@
 // The benchmark of the single point calls' latency, from several threads.
+#include "call_latency.h"
 #include "probe.h"
 #include "scene.h"
 #include "skyvane.h"
@@ -26,13 +27,6 @@ const char* name_of(op_t op) {
         return "set_scale";
     }
     return "";
-}
-
-uint64_t nanoseconds_now() {
-    using clock = std::chrono::steady_clock;
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(clock::now().time_since_epoch())
-            .count());
 }
 
 // Each thread's own latencies; merged when all have finished.
