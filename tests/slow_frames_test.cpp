@@ -78,12 +78,18 @@ TEST_F(SlowFrames, AreCapturedAndTheRateReadsTheirDuration) {
     EXPECT_GT(centre[0] + centre[1] + centre[2], 30) << "the spheres show";
 
     // Three frames in a row, each brought by its read: the rate of an idle
-    // view is that of its latest frames.
+    // view is that of its latest frames. A read lasts its frame and also the
+    // wait for the frame to begin and the copy out, which a loaded machine
+    // stretches (a third longer than the frames has been seen), so the rate
+    // may read above the reads' own, and never far below it.
     double read_seconds = 0.0;
     for (int i = 0; i < 3; ++i)
         read_seconds += timed_read();
-    const double expected = 3.0 / read_seconds;
-    EXPECT_NEAR(frame_rate(), expected, 0.25 * expected)
+    const double reads_rate = 3.0 / read_seconds;
+    const double rate = frame_rate();
+    EXPECT_GT(rate, 0.75 * reads_rate)
+        << spheres << " spheres, a screenshot in " << shot_seconds << " s";
+    EXPECT_LT(rate, 1.6 * reads_rate)
         << spheres << " spheres, a screenshot in " << shot_seconds << " s";
 }
 
