@@ -17,17 +17,18 @@ void take_tasks(work_pool_t& pool, void (*call)(void*, size_t), void* context, s
 void work(work_pool_t& pool, size_t seen) {
     std::unique_lock<std::mutex> hold(pool.mutex);
     for (;;) {
-        pool.wake.wait(hold, [&] { return pool.quitting || pool.round != seen; });
+        pool.wake.wait(hold, [&] { return pool.quitting || (pool.open && pool.round != seen); });
         if (pool.quitting)
             return;
         seen = pool.round;
+        ++pool.joined;
         void (*call)(void*, size_t) = pool.call;
         void* context = pool.context;
         const size_t count = pool.task_count;
         hold.unlock();
         take_tasks(pool, call, context, count);
         hold.lock();
-        if (--pool.running == 0)
+        if (--pool.joined == 0)
             pool.finished.notify_one();
     }
 }
@@ -64,13 +65,21 @@ void run_task_calls(work_pool_t& pool, size_t count, void (*call)(void*, size_t)
         pool.context = context;
         pool.task_count = count;
         pool.next_task.store(0);
-        pool.running = pool.workers.size();
+        pool.open = true;
         ++pool.round;
     }
-    pool.wake.notify_all();
+    // Only as many workers as there are tasks besides the caller's first.
+    const size_t helpers = std::min(pool.workers.size(), count - 1);
+    if (helpers == pool.workers.size())
+        pool.wake.notify_all();
+    else
+        for (size_t i = 0; i < helpers; ++i)
+            pool.wake.notify_one();
     take_tasks(pool, call, context, count);
+    // Every task is taken now; those under way belong to workers that joined.
     std::unique_lock<std::mutex> hold(pool.mutex);
-    pool.finished.wait(hold, [&] { return pool.running == 0; });
+    pool.finished.wait(hold, [&] { return pool.joined == 0; });
+    pool.open = false;
     pool.call = nullptr;
     pool.context = nullptr;
 }

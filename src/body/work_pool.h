@@ -24,8 +24,13 @@ struct work_pool_t {
     void* context = nullptr;
     size_t task_count = 0;
     std::atomic<size_t> next_task{0};
-    size_t round = 0;   // counts the runs, so a worker takes part in each once
-    size_t running = 0; // workers not yet done with this round
+    size_t round = 0; // counts the runs, so a worker takes part in each once
+    // A run is open until its tasks are done. Workers join it only while it
+    // is open, and it waits for those that joined, not for every worker: a
+    // worker the scheduler wakes late finds the run over, and the caller
+    // does not wait for it.
+    bool open = false;
+    size_t joined = 0; // workers in the open run, not yet out of it
     bool quitting = false;
 };
 

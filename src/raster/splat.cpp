@@ -266,9 +266,11 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
         result.batches[batch] = splat_result_t::batch_t{static_cast<uint32_t>(first),
                                                         static_cast<uint32_t>(count), nearest};
         result.batch_shown[batch] = shown;
-        if (!shown)
-            for (size_t i = 0; i < count; ++i)
-                result.to_gl[records[i]] = 0;
+        // The marks are cleared in record order, a range a batch, so that
+        // the splat writes only the few records it leaves to GL: a write per
+        // record in the spatial order would miss the cache and share lines
+        // between threads.
+        std::fill_n(result.to_gl.begin() + static_cast<std::ptrdiff_t>(first), count, 0);
     });
     size_t kept = 0;
     for (size_t batch = 0; batch < batches; ++batch)
@@ -306,7 +308,8 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
                 read_ahead(points, records, i, batch.count);
                 const fate_t fate =
                     splat_point(view, tiles, points[records[i]], records[i], buffer, touched);
-                result.to_gl[records[i]] = fate == fate_t::gl;
+                if (fate == fate_t::gl)
+                    result.to_gl[records[i]] = 1;
                 splatted += fate == fate_t::splatted;
             }
             result.task_splatted[begin + task] = splatted;

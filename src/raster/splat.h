@@ -98,8 +98,8 @@ struct splat_result_t {
 // Pixels a side of the tiles of the depth summary.
 constexpr int SPLAT_TILE_PIXELS = 4;
 
-// Splats the records in `order` into `buffer` (already cleared to the
-// view's window) and marks every record the GL way must draw.
+// Splats the records in `order`, every record once, into `buffer` (already
+// cleared to the view's window) and marks every record the GL way must draw.
 void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
                   const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
                   work_pool_t& pool);
