@@ -63,14 +63,12 @@ size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& po
     advance_spatial_order(raster.spatial, points, pool);
     clear_visibility(raster.visibility, frame.window, pool);
     splat_points(raster.view, points, raster.spatial.order, raster.visibility, raster.splat, pool);
-    raster.splat_drawn = true;
     const size_t splatted = raster.splat.splatted;
     if (abandoned(frame))
         return splatted;
-    if (splatted != 0) {
-        resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
-        draw_composite(raster.composite, raster.resolved);
-    }
+    resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
+    raster.splat_drawn = true;
+    draw_composite(raster.composite, raster.resolved);
     gather_gl_points(raster, points, pool);
     draw_point_instances(raster.gl_points, frame, draw);
     return splatted + draw.scratch.sorted.drawn();
@@ -103,17 +101,18 @@ int32_t pick_drawn_record(const cpu_raster_t& raster, const pick_scene_t& scene,
                           const std::vector<placed_point_t>& placed, glm::vec2 cursor) {
     if (raster.all_on_gl)
         return pick_record(scene, records, placed, cursor);
-    if (!raster.splat_drawn || raster.visibility.size != scene.window ||
+    if (!raster.splat_drawn || raster.resolved.size != scene.window ||
         !(cursor.x >= 0.0f && cursor.y >= 0.0f && cursor.x < scene.window.x &&
           cursor.y < scene.window.y))
         return -1;
     const int x = static_cast<int>(std::floor(cursor.x));
     const int y = scene.window.y - 1 - static_cast<int>(std::floor(cursor.y));
-    const uint64_t word = raster.visibility.read(x, y);
+    const uint32_t record = raster.resolved.record_at(x, y);
     // GL drew its records after the splat, through the depth test against it.
-    const uint32_t covered = word == EMPTY_PIXEL ? DEPTH_STEPS : depth_step(word_depth(word));
+    const uint32_t covered =
+        record == NO_RECORD ? DEPTH_STEPS : depth_step(raster.resolved.depth_at(x, y));
     const int32_t over = pick_record(scene, raster.gl_points, placed, cursor, covered);
     if (over >= 0)
         return static_cast<int32_t>(raster.gl_records[static_cast<size_t>(over)]);
-    return word == EMPTY_PIXEL ? -1 : static_cast<int32_t>(word_record(word));
+    return record == NO_RECORD ? -1 : static_cast<int32_t>(record);
 }

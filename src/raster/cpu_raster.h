@@ -30,7 +30,7 @@ struct cpu_raster_t {
     std::vector<point_instance_t> gl_points;
     std::vector<uint32_t> gl_records;
     std::vector<size_t> chunk_counts;
-    // The visibility buffer holds the last drawn frame's splat.
+    // The resolved picture is the last drawn frame's splat.
     bool splat_drawn = false;
     // The GL way drew every record of the last frame.
     bool all_on_gl = true;

@@ -38,13 +38,15 @@ uint32_t shaded_colour(glm::vec3 color, float facing) {
 }
 
 void resolve_visibility(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                        const visibility_t& buffer, resolved_t& resolved, work_pool_t& pool) {
+                        visibility_t& buffer, resolved_t& resolved, work_pool_t& pool) {
     resolved.size = buffer.size;
     resolved.region = buffer.touched;
     const size_t pixels = static_cast<size_t>(buffer.size.x) * static_cast<size_t>(buffer.size.y);
     resolved.colour.resize(pixels);
     resolved.depth.resize(pixels);
+    resolved.record.resize(pixels);
     const pixel_rect_t region = buffer.touched;
+    buffer.touched = pixel_rect_t{};
     if (region.empty())
         return;
     const size_t rows = static_cast<size_t>(region.y1 - region.y0 + 1);
@@ -57,12 +59,15 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
             for (int x = region.x0; x <= region.x1; ++x) {
                 const size_t i = static_cast<size_t>(y) * static_cast<size_t>(buffer.size.x) +
                                  static_cast<size_t>(x);
-                const uint64_t word = buffer.read(x, y);
+                std::atomic<uint64_t>& pixel = buffer.at(x, y);
+                const uint64_t word = pixel.load(std::memory_order_relaxed);
                 if (word == EMPTY_PIXEL) {
                     resolved.colour[i] = 0;
                     resolved.depth[i] = 1.0f;
+                    resolved.record[i] = NO_RECORD;
                     continue;
                 }
+                pixel.store(EMPTY_PIXEL, std::memory_order_relaxed);
                 if (word_record(word) != sphere.record) {
                     const point_instance_t& point = points[word_record(word)];
                     sphere.record = word_record(word);
@@ -75,6 +80,7 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
                 cast_ray(view, splat_ray(view, x, y), sphere.centre, sphere.radius, hit);
                 resolved.colour[i] = shaded_colour(sphere.color, hit.facing);
                 resolved.depth[i] = word_depth(word);
+                resolved.record[i] = word_record(word);
             }
     });
 }

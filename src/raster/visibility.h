@@ -83,5 +83,6 @@ inline void splat_word(std::atomic<uint64_t>& pixel, uint64_t word) {
 }
 
 // Sizes the buffer for a window of `size` pixels (kept room is reused) and
-// empties every pixel: those touched, or all when the size changed.
+// empties every pixel: those touched and not emptied by a resolve since (a
+// frame given up after its splat), or all when the size changed.
 void clear_visibility(visibility_t& buffer, glm::ivec2 size, work_pool_t& pool);
