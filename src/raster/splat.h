@@ -89,6 +89,7 @@ struct splat_result_t {
         uint32_t first; // in the order
         uint32_t count;
         float nearest; // distance from the eye its bounds may reach
+        float widest;  // about how many pixels across its widest sprite may be
     };
     std::vector<batch_t> batches;
     std::vector<uint8_t> batch_shown;
