@@ -81,7 +81,7 @@
  *
  * Without a GPU. Where OpenGL itself runs on the CPU (GL_RENDERER names
  * llvmpipe, softpipe or SwiftShader), the library's own threads draw the
- * opaque points of every frame of 20,000 records or more and OpenGL draws
+ * opaque points of every frame of 10,000 records or more and OpenGL draws
  * the rest over them; smaller frames are OpenGL's. SKYVANE_RASTER=cpu has
  * the library's threads draw every frame, SKYVANE_RASTER=gl has OpenGL draw
  * all; unset, auto or any other value is the choice above (OpenGL on a

@@ -3,6 +3,9 @@
 // The splatted picture shown by GL: its colour and depth uploaded into two
 // textures and drawn over the cleared frame by one triangle whose fragments
 // write both, so that whatever GL draws after it is depth-tested against it.
+// On llvmpipe a framebuffer blit of colour and depth textures is no cheaper
+// (docs/performance.md): the upload of packed 24-bit depth is converted on
+// the calling thread, and into a window the blit is drawn, not copied.
 #pragma once
 
 #include "raster/resolve.h"

@@ -11,7 +11,7 @@
 // frame (the upload and composite) exceeds what it saves.
 enum class raster_way_t { gl, cpu, by_frame };
 
-constexpr size_t CPU_WAY_FROM_RECORDS = 20000;
+constexpr size_t CPU_WAY_FROM_RECORDS = 10000;
 
 // The renderers that draw on the CPU, named anywhere in GL_RENDERER (a
 // translation layer puts its own name first), where the
@@ -21,8 +21,8 @@ bool renderer_runs_on_cpu(const char* renderer);
 // The way for a context whose GL_RENDERER is `renderer`, as `asked`
 // (SKYVANE_RASTER): "cpu" or "gl" force either; unset, "auto" or anything
 // else is the CPU way by frame on a renderer that runs on the CPU, where it
-// measured faster from about 20,000 records (docs/performance.md), and the
-// GL way on a GPU.
+// measured as fast or faster from about 10,000 records (docs/performance.md),
+// and the GL way on a GPU.
 raster_way_t choose_raster_way(const char* renderer, const char* asked);
 
 // The environment's SKYVANE_RASTER, or null.
