@@ -75,11 +75,11 @@ void draw_composite(composite_body_t& body, const resolved_t& resolved) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, body.colour_texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    resolved.colour.data() + first);
+                    resolved.colour.get() + first);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, body.depth_texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, width, height, GL_RED, GL_FLOAT,
-                    resolved.depth.data() + first);
+                    resolved.depth.get() + first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glUseProgram(body.program);
     glBindVertexArray(body.vao);

@@ -42,9 +42,12 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
     resolved.size = buffer.size;
     resolved.region = buffer.touched;
     const size_t pixels = static_cast<size_t>(buffer.size.x) * static_cast<size_t>(buffer.size.y);
-    resolved.colour.resize(pixels);
-    resolved.depth.resize(pixels);
-    resolved.record.resize(pixels);
+    if (pixels > resolved.room) {
+        resolved.colour.reset(new uint32_t[pixels]);
+        resolved.depth.reset(new float[pixels]);
+        resolved.record.reset(new uint32_t[pixels]);
+        resolved.room = pixels;
+    }
     const pixel_rect_t region = buffer.touched;
     buffer.touched = pixel_rect_t{};
     if (region.empty())

@@ -11,6 +11,7 @@
 #include "raster/visibility.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A pixel of the resolved picture no point reaches.
@@ -18,13 +19,16 @@ constexpr uint32_t NO_RECORD = ~uint32_t{0};
 
 // Rows from the bottom: RGBA bytes, the window depth (1 where no point was
 // splatted) and the record shown (NO_RECORD there), written over `region`,
-// the pixels the buffer had touched; outside it no point shows.
+// the pixels the buffer had touched; outside it no point shows. The arrays
+// are left uninitialised where no frame wrote them, so that a large window
+// costs memory only for the pixels points reached.
 struct resolved_t {
     glm::ivec2 size{0};
     pixel_rect_t region;
-    std::vector<uint32_t> colour;
-    std::vector<float> depth;
-    std::vector<uint32_t> record;
+    size_t room = 0; // pixels allocated
+    std::unique_ptr<uint32_t[]> colour;
+    std::unique_ptr<float[]> depth;
+    std::unique_ptr<uint32_t[]> record;
 
     bool in_region(int x, int y) const {
         return x >= region.x0 && x <= region.x1 && y >= region.y0 && y <= region.y1;
