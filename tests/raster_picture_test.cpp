@@ -314,4 +314,66 @@ TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
     EXPECT_LE(apart, picked / 50);
 }
 
+// Records at rest laid out in the spatial order, translucent and large ones
+// among them, draw the picture they drew when read through the order, and
+// the pixels pick the same records, now at their places in the layout. Only
+// where two spheres meet at the same depth step may the other one show,
+// since the lower record wins a tie.
+TEST_F(RasterPicture, RecordsLaidOutInTheSpatialOrderDrawAndPickAsBefore) {
+    const view_t v = initial_view();
+    std::vector<point_instance_t> points = small_cloud();
+    const std::vector<point_instance_t> sizes = every_size();
+    points.insert(points.end(), sizes.begin(), sizes.end());
+    for (size_t i = 0; i < points.size(); i += 97)
+        points[i].color.a = 0.6f;
+    raster.spatial.records_version = 5;
+    for (int frame = 0; frame < 32 && !order_to_lay_out(raster.spatial, points.size()); ++frame)
+        draw_cpu(v, points);
+    ASSERT_TRUE(order_to_lay_out(raster.spatial, points.size()));
+    mesh_t mesh{};
+    ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
+    const auto picks = [&](const std::vector<point_instance_t>& records) {
+        const pick_scene_t scene = drawn_scene(frame_of(v), scratch.view, mesh);
+        std::vector<int32_t> picked;
+        for (int y = 0; y < HEIGHT; y += 3)
+            for (int x = 0; x < WIDTH; x += 3)
+                picked.push_back(pick_drawn_record(raster, scene, records, scratch.placed,
+                                                   glm::vec2(x + 0.5f, y + 0.5f)));
+        return picked;
+    };
+    const drawn_t through_order = drawn_on_cpu(v, points);
+    const std::vector<int32_t> picked_through_order = picks(points);
+    ASSERT_FALSE(records_in_order(raster.spatial));
+
+    std::vector<point_instance_t> laid_out;
+    lay_out_in_order(raster.spatial.order, points, laid_out, scratch.pool);
+    note_laid_out(raster.spatial, true);
+    const std::vector<uint32_t> order = raster.spatial.order;
+    const drawn_t in_order = drawn_on_cpu(v, laid_out);
+    ASSERT_TRUE(records_in_order(raster.spatial));
+    EXPECT_FALSE(raster.gl_points.empty()) << "the translucent points went to GL";
+    EXPECT_EQ(in_order.depth, through_order.depth);
+    int lit = 0;
+    int recoloured = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            lit += through_order.picture.lit(x, y);
+            recoloured += largest_step(through_order.picture.at(x, y), in_order.picture.at(x, y)) >
+                          COLOUR_STEPS;
+        }
+    EXPECT_GT(lit, 10000);
+    EXPECT_LE(recoloured, lit / 100) << "pixels of another colour";
+    const std::vector<int32_t> picked_in_order = picks(laid_out);
+    ASSERT_EQ(picked_in_order.size(), picked_through_order.size());
+    int picked = 0;
+    int other = 0;
+    for (size_t i = 0; i < picked_in_order.size(); ++i) {
+        const int32_t record = picked_in_order[i];
+        picked += record >= 0;
+        other += (record < 0 ? -1 : static_cast<int32_t>(order[static_cast<size_t>(record)])) !=
+                 picked_through_order[i];
+    }
+    EXPECT_GT(picked, 1000);
+    EXPECT_LE(other, picked / 50) << "pixels that pick another record";
+}
 } // namespace

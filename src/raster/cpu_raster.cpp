@@ -62,7 +62,9 @@ size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& po
     make_splat_view(raster.view, point_view_of(frame, draw), frame.projection);
     advance_spatial_order(raster.spatial, points, pool);
     clear_visibility(raster.visibility, frame.window, pool);
-    splat_points(raster.view, points, raster.spatial.order, raster.visibility, raster.splat, pool);
+    splat_points(raster.view, points,
+                 records_in_order(raster.spatial) ? nullptr : raster.spatial.order.data(),
+                 raster.visibility, raster.splat, pool);
     raster.splat_drawn = true;
     const size_t splatted = raster.splat.splatted;
     if (abandoned(frame))

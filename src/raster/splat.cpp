@@ -13,14 +13,25 @@ namespace {
 
 enum class fate_t : uint8_t { hidden, splatted, gl };
 
-// Records are read in the spatial order but lie in slot order: each read
-// would wait for memory on its own. Asking for the record this many ahead
-// keeps many reads under way at once.
+// Records read in the spatial order while they lie in slot order wait for
+// memory one by one. Asking for the record this many ahead keeps many reads
+// under way at once; records that lie in the order need no such help.
 constexpr size_t READ_AHEAD = 16;
 
-void read_ahead(const std::vector<point_instance_t>& points, const uint32_t* records, size_t i,
-                size_t count) {
-    if (i + READ_AHEAD < count)
+// The records of one batch: `count` from `first` of the order, or of the
+// records themselves where `order` is null.
+struct batch_records_t {
+    const uint32_t* order;
+    uint32_t first;
+    uint32_t count;
+    uint32_t operator[](size_t i) const {
+        return order != nullptr ? order[first + i] : first + static_cast<uint32_t>(i);
+    }
+};
+
+void read_ahead(const std::vector<point_instance_t>& points, const batch_records_t& records,
+                size_t i) {
+    if (records.order != nullptr && i + READ_AHEAD < records.count)
         __builtin_prefetch(&points[records[i + READ_AHEAD]]);
 }
 
@@ -33,12 +44,12 @@ constexpr float ROUND_ENDS[] = {0.05f, 0.2f, 0.5f, 1.0f};
 // radius, lies outside a side plane or wholly behind the near plane.
 // `nearest` is how near the eye that sphere reaches.
 bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                   const uint32_t* records, size_t count, float& nearest) {
+                   const batch_records_t& records, float& nearest) {
     glm::vec3 low(std::numeric_limits<float>::infinity());
     glm::vec3 high(-std::numeric_limits<float>::infinity());
     float largest_scale = 0.0f;
-    for (size_t i = 0; i < count; ++i) {
-        read_ahead(points, records, i, count);
+    for (size_t i = 0; i < records.count; ++i) {
+        read_ahead(points, records, i);
         const point_instance_t& p = points[records[i]];
         if (!all_finite(p.position))
             continue;
@@ -250,19 +261,21 @@ void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::m
 }
 
 void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                  const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
+                  const uint32_t* order, visibility_t& buffer, splat_result_t& result,
                   work_pool_t& pool) {
     result.to_gl.resize(points.size());
-    const size_t batches = (order.size() + SPLAT_BATCH - 1) / SPLAT_BATCH;
+    const size_t batches = (points.size() + SPLAT_BATCH - 1) / SPLAT_BATCH;
     // The bounds of every batch; those outside the view are done with.
     result.batches.resize(batches);
     result.batch_shown.resize(batches);
     run_tasks(pool, batches, [&](size_t batch) {
         const size_t first = batch * SPLAT_BATCH;
-        const size_t count = std::min(SPLAT_BATCH, order.size() - first);
-        const uint32_t* records = &order[first];
+        const size_t count = std::min(SPLAT_BATCH, points.size() - first);
         float nearest = 0.0f;
-        const bool shown = batch_in_view(view, points, records, count, nearest);
+        const bool shown = batch_in_view(
+            view, points,
+            batch_records_t{order, static_cast<uint32_t>(first), static_cast<uint32_t>(count)},
+            nearest);
         result.batches[batch] = splat_result_t::batch_t{static_cast<uint32_t>(first),
                                                         static_cast<uint32_t>(count), nearest};
         result.batch_shown[batch] = shown;
@@ -301,15 +314,16 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
         const tiles_t tiles{result.tile_farthest, columns, summed};
         run_tasks(pool, end - begin, [&](size_t task) {
             const splat_result_t::batch_t& batch = result.batches[begin + task];
-            const uint32_t* records = &order[batch.first];
+            const batch_records_t records{order, batch.first, batch.count};
             size_t splatted = 0;
             pixel_rect_t touched;
             for (size_t i = 0; i < batch.count; ++i) {
-                read_ahead(points, records, i, batch.count);
+                read_ahead(points, records, i);
+                const uint32_t record = records[i];
                 const fate_t fate =
-                    splat_point(view, tiles, points[records[i]], records[i], buffer, touched);
+                    splat_point(view, tiles, points[record], record, buffer, touched);
                 if (fate == fate_t::gl)
-                    result.to_gl[records[i]] = 1;
+                    result.to_gl[record] = 1;
                 splatted += fate == fate_t::splatted;
             }
             result.task_splatted[begin + task] = splatted;

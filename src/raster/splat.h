@@ -98,8 +98,10 @@ struct splat_result_t {
 // Pixels a side of the tiles of the depth summary.
 constexpr int SPLAT_TILE_PIXELS = 4;
 
-// Splats the records in `order`, every record once, into `buffer` (already
-// cleared to the view's window) and marks every record the GL way must draw.
+// Splats the records in `order` (a permutation of their indices, or null
+// where they lie in the spatial order themselves), every record once, into
+// `buffer` (already cleared to the view's window) and marks every record the
+// GL way must draw.
 void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                  const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
+                  const uint32_t* order, visibility_t& buffer, splat_result_t& result,
                   work_pool_t& pool);
