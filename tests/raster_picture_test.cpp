@@ -177,22 +177,54 @@ std::vector<point_instance_t> bad_input(const view_t& v) {
     return points;
 }
 
+// A wall of small overlapping spheres near the eye over the left half of
+// the view, in front of a far cloud that spans the whole view: batches of
+// the cloud behind the wall's edge show in part, and only those wholly
+// behind it may be left out whole.
+std::vector<point_instance_t> wall_before_a_far_cloud(const view_t& v) {
+    std::vector<point_instance_t> points;
+    const glm::vec4 grey(0.6f, 0.6f, 0.6f, 1.0f);
+    // 3 units apart at 800 from the eye, about 2.7 pixels; 5 units across.
+    for (float y = -340.0f; y <= 340.0f; y += 3.0f)
+        for (float x = -470.0f; x <= 10.0f; x += 3.0f)
+            points.push_back(point_instance_t{at_eye(v, glm::vec3(x, y, -800.0f)), 0.25f, grey});
+    numbers_t n{21};
+    for (int i = 0; i < 20000; ++i) {
+        const float z = -1500.0f - 1000.0f * n.next();
+        const glm::vec3 at((n.next() - 0.5f) * 1.1f * z, (n.next() - 0.5f) * 0.8f * z, z);
+        points.push_back(point_instance_t{at_eye(v, at), 0.3f + 0.4f * n.next(), colour(n)});
+    }
+    return points;
+}
+
 TEST_F(RasterPicture, EveryPixelIsTheGlWaysButWhereRoundingParts) {
     std::vector<scene_t> all = scenes();
     all.push_back({"points from 1 to 40 pixels across", initial_view(), every_size(), false});
     all.push_back({"a cloud of small points", initial_view(), small_cloud(), false});
     all.push_back(
         {"bad input among good points", initial_view(), bad_input(initial_view()), false});
-    for (const scene_t& scene : all) {
-        SCOPED_TRACE(scene.name);
-        const drawn_t on_gl = drawn_on_gl(scene.view, scene.points);
-        const drawn_t on_cpu = drawn_on_cpu(scene.view, scene.points);
-        const difference_t d = differences(on_gl, on_cpu, raster.view, scene.points);
-        EXPECT_GT(d.lit, 0) << "the scene shows something";
-        EXPECT_EQ(d.unexplained, 0) << d.first;
-        EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)
-            << d.differing << " of " << d.lit << " lit pixels differ";
-    }
+    all.push_back({"a wall before a far cloud", initial_view(),
+                   wall_before_a_far_cloud(initial_view()), true});
+    // The first frame splats in the records' own order; once the spatial
+    // order is sorted, batches are tight and whole ones lie inside the view
+    // or behind nearer splats.
+    uint64_t version = 0;
+    for (const scene_t& scene : all)
+        for (const bool sorted : {false, true}) {
+            SCOPED_TRACE(scene.name + (sorted ? ", sorted" : ", in record order"));
+            const drawn_t on_gl = drawn_on_gl(scene.view, scene.points);
+            raster.spatial.records_version = sorted ? ++version : 0;
+            for (int frame = 0;
+                 sorted && frame < 32 && !order_to_lay_out(raster.spatial, scene.points.size());
+                 ++frame)
+                draw_cpu(scene.view, scene.points);
+            const drawn_t on_cpu = drawn_on_cpu(scene.view, scene.points);
+            const difference_t d = differences(on_gl, on_cpu, raster.view, scene.points);
+            EXPECT_GT(d.lit, 0) << "the scene shows something";
+            EXPECT_EQ(d.unexplained, 0) << d.first;
+            EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)
+                << d.differing << " of " << d.lit << " lit pixels differ";
+        }
 }
 
 // The small points of these scenes are splatted: the comparison above

@@ -39,12 +39,33 @@ void read_ahead(const std::vector<point_instance_t>& points, const batch_records
 // first, so that the summary after them already hides much of the rest.
 constexpr float ROUND_ENDS[] = {0.05f, 0.2f, 0.5f, 1.0f};
 
+struct tiles_t {
+    const std::vector<float>& farthest;
+    int columns;
+    bool any; // summed up at least once
+};
+
+// Whether every tile the pixels [x0, x1] x [y0, y1] reach holds splats
+// nearer than `depth` only.
+bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float depth) {
+    if (!tiles.any)
+        return false;
+    for (int ty = y0 / SPLAT_TILE_PIXELS; ty <= y1 / SPLAT_TILE_PIXELS; ++ty)
+        for (int tx = x0 / SPLAT_TILE_PIXELS; tx <= x1 / SPLAT_TILE_PIXELS; ++tx)
+            if (!(tiles.farthest[static_cast<size_t>(ty) * static_cast<size_t>(tiles.columns) +
+                                 static_cast<size_t>(tx)] < depth))
+                return false;
+    return true;
+}
+
 // A batch's bounds: the box of its finite positions and its largest radius.
 // It lies outside the view when the sphere around the box, grown by that
 // radius, lies outside a side plane or wholly behind the near plane.
 // `nearest` is how near the eye that sphere reaches.
 bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                   const batch_records_t& records, float& nearest) {
+                   const batch_records_t& records, splat_result_t::batch_t& batch) {
+    float& nearest = batch.nearest;
+    batch.inside = false;
     glm::vec3 low(std::numeric_limits<float>::infinity());
     glm::vec3 high(-std::numeric_limits<float>::infinity());
     float largest_scale = 0.0f;
@@ -72,26 +93,50 @@ bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>
         if (glm::dot(normal, eye) > reach)
             return false;
     nearest = std::max(glm::length(eye) - reach, 0.0f);
+    // Inside by a margin, since each point's eye position rounds apart from
+    // the centre's.
+    const float margin = reach * 1e-3f + 1e-3f * std::fabs(eye.z);
+    const float inner = reach + margin;
+    batch.eye = eye;
+    batch.reach = inner;
+    batch.inside = eye.z + inner < -view.paths.near_plane;
+    for (const glm::vec3& normal : view.paths.side_normals)
+        batch.inside = batch.inside && glm::dot(normal, eye) < -inner;
     return true;
 }
 
-struct tiles_t {
-    const std::vector<float>& farthest;
-    int columns;
-    bool any; // summed up at least once
-};
-
-// Whether every tile the pixels [x0, x1] x [y0, y1] reach holds splats
-// nearer than `depth` only.
-bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float depth) {
-    if (!tiles.any)
+// Whether every pixel a batch wholly in view may write lies in a tile that
+// holds splats nearer than any of the batch's spheres only. Its spheres lie
+// in the sphere about its bounds, whose projection lies between those of
+// the corners of its box in x or y and in depth.
+bool batch_hidden(const splat_view_t& view, const tiles_t& tiles,
+                  const splat_result_t::batch_t& batch, glm::ivec2 size) {
+    if (!batch.inside || !tiles.any)
         return false;
-    for (int ty = y0 / SPLAT_TILE_PIXELS; ty <= y1 / SPLAT_TILE_PIXELS; ++ty)
-        for (int tx = x0 / SPLAT_TILE_PIXELS; tx <= x1 / SPLAT_TILE_PIXELS; ++tx)
-            if (!(tiles.farthest[static_cast<size_t>(ty) * static_cast<size_t>(tiles.columns) +
-                                 static_cast<size_t>(tx)] < depth))
-                return false;
-    return true;
+    const float near_w = -batch.eye.z - batch.reach;
+    const float far_w = -batch.eye.z + batch.reach;
+    int low[2];
+    int high[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const float a = batch.eye[axis] - batch.reach;
+        const float b = batch.eye[axis] + batch.reach;
+        const float least =
+            std::min(std::min(a / near_w, a / far_w), std::min(b / near_w, b / far_w));
+        const float most =
+            std::max(std::max(a / near_w, a / far_w), std::max(b / near_w, b / far_w));
+        const float half = view.paths.window[axis] / 2.0f;
+        const float scale = view.paths.plane_pixels[axis];
+        // Pixel centres lie at i + 0.5; a column or row of slack either side.
+        low[axis] = std::max(static_cast<int>(std::floor(half + least * scale - 0.5f)) - 1, 0);
+        high[axis] =
+            std::min(static_cast<int>(std::ceil(half + most * scale - 0.5f)) + 1, size[axis] - 1);
+        if (low[axis] > high[axis])
+            return false; // reaches no pixel: its points' own tests decide
+    }
+    const float near_z = batch.eye.z + batch.reach;
+    const float nearest_depth =
+        0.5f * (view.depth_scale * near_z + view.depth_offset) / -near_z + 0.5f;
+    return hidden_in_tiles(tiles, low[0], high[0], low[1], high[1], nearest_depth);
 }
 
 // Narrows [first, last] to the columns of row ray `ry` that may meet the
@@ -129,19 +174,26 @@ bool row_span(const splat_view_t& view, glm::vec3 eye, glm::vec2 projected, floa
     return first <= last;
 }
 
-fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_instance_t& point,
-                   uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
+fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
+                   const point_instance_t& point, uint32_t record, visibility_t& buffer,
+                   pixel_rect_t& touched) {
     const point_view_t& paths = view.paths;
     const float radius = paths.sphere_radius * std::fabs(point.scale);
     const glm::vec3 eye = eye_position(paths.view, point.position);
     if (!(radius > 0.0f) || !std::isfinite(radius) || !all_finite(eye))
         return fate_t::hidden;
-    if (eye.z - radius > -paths.near_plane)
-        return fate_t::hidden;
-    for (const glm::vec3& normal : paths.side_normals)
-        if (glm::dot(normal, eye) > radius)
+    // In a batch wholly in view every sphere is, and none reaches the near
+    // plane.
+    if (!inside) {
+        if (eye.z - radius > -paths.near_plane)
             return fate_t::hidden;
-    if (point.color.a != 1.0f || -eye.z - radius <= paths.near_plane)
+        for (const glm::vec3& normal : paths.side_normals)
+            if (glm::dot(normal, eye) > radius)
+                return fate_t::hidden;
+        if (-eye.z - radius <= paths.near_plane)
+            return fate_t::gl;
+    }
+    if (point.color.a != 1.0f)
         return fate_t::gl;
     const float pixels = sprite_pixels(eye, radius, paths.pixels_per_unit);
     if (!(pixels <= SPLAT_MOST_PIXELS))
@@ -271,13 +323,13 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     run_tasks(pool, batches, [&](size_t batch) {
         const size_t first = batch * SPLAT_BATCH;
         const size_t count = std::min(SPLAT_BATCH, points.size() - first);
-        float nearest = 0.0f;
+        splat_result_t::batch_t& bounds = result.batches[batch];
+        bounds.first = static_cast<uint32_t>(first);
+        bounds.count = static_cast<uint32_t>(count);
         const bool shown = batch_in_view(
             view, points,
             batch_records_t{order, static_cast<uint32_t>(first), static_cast<uint32_t>(count)},
-            nearest);
-        result.batches[batch] = splat_result_t::batch_t{static_cast<uint32_t>(first),
-                                                        static_cast<uint32_t>(count), nearest};
+            bounds);
         result.batch_shown[batch] = shown;
         // The marks are cleared in record order, a range a batch, so that
         // the splat writes only the few records it leaves to GL: a write per
@@ -317,11 +369,18 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
             const batch_records_t records{order, batch.first, batch.count};
             size_t splatted = 0;
             pixel_rect_t touched;
+            // A hidden batch's translucent and large points would fail GL's
+            // depth test at every pixel as well.
+            if (batch_hidden(view, tiles, batch, buffer.size)) {
+                result.task_splatted[begin + task] = 0;
+                result.task_touched[begin + task] = touched;
+                return;
+            }
             for (size_t i = 0; i < batch.count; ++i) {
                 read_ahead(points, records, i);
                 const uint32_t record = records[i];
                 const fate_t fate =
-                    splat_point(view, tiles, points[record], record, buffer, touched);
+                    splat_point(view, tiles, batch.inside, points[record], record, buffer, touched);
                 if (fate == fate_t::gl)
                     result.to_gl[record] = 1;
                 splatted += fate == fate_t::splatted;

@@ -6,8 +6,10 @@
 // batch whose bounds lie
 // outside the view is left out before any of its points is looked at.
 // Batches go nearest first in rounds; after each round every tile of the
-// window notes the farthest depth splatted in it, and a later sphere whose
-// nearest depth lies behind that in every tile it reaches is left out.
+// window notes the farthest depth splatted in it, and a later sphere, or a
+// later batch wholly in view, whose nearest depth lies behind that in every
+// tile it reaches is left out. A batch wholly in view needs no per-point
+// test against the view's planes.
 // Whatever is not splatted and may show (translucent points, huge ones,
 // those reaching the near plane) is marked for the GL way.
 #pragma once
@@ -89,6 +91,11 @@ struct splat_result_t {
         uint32_t first; // in the order
         uint32_t count;
         float nearest; // distance from the eye its bounds may reach
+        // The sphere about its bounds, in eye space, and whether it lies
+        // wholly inside every side plane and beyond the near plane.
+        glm::vec3 eye;
+        float reach;
+        bool inside;
     };
     std::vector<batch_t> batches;
     std::vector<uint8_t> batch_shown;
