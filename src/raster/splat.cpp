@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace {
@@ -15,29 +16,87 @@ enum class fate_t : uint8_t { hidden, splatted, gl };
 
 // Records read in the spatial order while they lie in slot order wait for
 // memory one by one. Asking for the record this many ahead keeps many reads
-// under way at once; records that lie in the order need no such help.
+// under way at once.
 constexpr size_t READ_AHEAD = 16;
 
-// The records of one batch: `count` from `first` of the order, or of the
-// records themselves where `order` is null.
-struct batch_records_t {
-    const uint32_t* order;
-    uint32_t first;
-    uint32_t count;
-    uint32_t operator[](size_t i) const {
-        return order != nullptr ? order[first + i] : first + static_cast<uint32_t>(i);
-    }
-};
+// Spheres about this many pixels wide or wider are cast nearest first within
+// their batch.
+constexpr float SORT_FROM_PIXELS = 8.0f;
 
-void read_ahead(const std::vector<point_instance_t>& points, const batch_records_t& records,
-                size_t i) {
-    if (records.order != nullptr && i + READ_AHEAD < records.count)
+void read_ahead(const std::vector<point_instance_t>& points, const uint32_t* records, size_t i,
+                size_t count) {
+    if (i + READ_AHEAD < count)
         __builtin_prefetch(&points[records[i + READ_AHEAD]]);
+}
+
+// The records of the batch of `count` from `first` of the order, or, where
+// `order` is null and the records lie in it, those records, listed in
+// `in_sequence`.
+const uint32_t* batch_records(const uint32_t* order, size_t first, size_t count,
+                              uint32_t* in_sequence) {
+    if (order != nullptr)
+        return order + first;
+    for (size_t i = 0; i < count; ++i)
+        in_sequence[i] = static_cast<uint32_t>(first + i);
+    return in_sequence;
 }
 
 // Shares of the batches in view that the rounds end at: the nearest few
 // first, so that the summary after them already hides much of the rest.
 constexpr float ROUND_ENDS[] = {0.05f, 0.2f, 0.5f, 1.0f};
+
+// A batch's bounds: the box of its finite positions and its largest radius.
+// It lies outside the view when the sphere around the box, grown by that
+// radius, lies outside a side plane or wholly behind the near plane.
+// `nearest` is how near the eye that sphere reaches, and `widest` about how
+// many pixels across the batch's widest sprite may be.
+bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>& points,
+                   const uint32_t* records, size_t count, splat_result_t::batch_t& batch) {
+    float& nearest = batch.nearest;
+    float& widest = batch.widest;
+    batch.inside = false;
+    glm::vec3 low(std::numeric_limits<float>::infinity());
+    glm::vec3 high(-std::numeric_limits<float>::infinity());
+    float largest_scale = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        read_ahead(points, records, i, count);
+        const point_instance_t& p = points[records[i]];
+        if (!all_finite(p.position))
+            continue;
+        low = glm::min(low, p.position);
+        high = glm::max(high, p.position);
+        largest_scale = std::max(largest_scale, std::fabs(p.scale));
+    }
+    nearest = 0.0f;
+    widest = std::numeric_limits<float>::infinity();
+    if (!(low.x <= high.x))
+        return false; // no finite position: every point is hidden
+    const float reach = glm::length(high - low) / 2.0f + view.paths.sphere_radius * largest_scale;
+    if (!std::isfinite(reach))
+        return true;
+    const glm::vec3 eye = glm::vec3(view.paths.view * glm::vec4((low + high) / 2.0f, 1.0f));
+    if (!all_finite(eye))
+        return true;
+    if (eye.z - reach > -view.paths.near_plane)
+        return false;
+    for (const glm::vec3& normal : view.paths.side_normals)
+        if (glm::dot(normal, eye) > reach)
+            return false;
+    nearest = std::max(glm::length(eye) - reach, 0.0f);
+    // Roughly the widest sprite of the batch, in pixels.
+    widest = 2.0f * view.paths.sphere_radius * largest_scale * view.paths.pixels_per_unit /
+             std::max(nearest, view.paths.near_plane);
+    // Inside by a margin, since each point's eye position rounds apart from
+    // the centre's.
+    const float margin = reach * 1e-3f + 1e-3f * std::fabs(eye.z);
+    const float inner = reach + margin;
+    batch.eye = eye;
+    batch.reach = inner;
+    batch.inside = eye.z + inner < -view.paths.near_plane;
+    for (const glm::vec3& normal : view.paths.side_normals)
+        batch.inside = batch.inside && glm::dot(normal, eye) < -inner;
+    return true;
+}
 
 struct tiles_t {
     const std::vector<float>& farthest;
@@ -55,53 +114,6 @@ bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float
             if (!(tiles.farthest[static_cast<size_t>(ty) * static_cast<size_t>(tiles.columns) +
                                  static_cast<size_t>(tx)] < depth))
                 return false;
-    return true;
-}
-
-// A batch's bounds: the box of its finite positions and its largest radius.
-// It lies outside the view when the sphere around the box, grown by that
-// radius, lies outside a side plane or wholly behind the near plane.
-// `nearest` is how near the eye that sphere reaches.
-bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                   const batch_records_t& records, splat_result_t::batch_t& batch) {
-    float& nearest = batch.nearest;
-    batch.inside = false;
-    glm::vec3 low(std::numeric_limits<float>::infinity());
-    glm::vec3 high(-std::numeric_limits<float>::infinity());
-    float largest_scale = 0.0f;
-    for (size_t i = 0; i < records.count; ++i) {
-        read_ahead(points, records, i);
-        const point_instance_t& p = points[records[i]];
-        if (!all_finite(p.position))
-            continue;
-        low = glm::min(low, p.position);
-        high = glm::max(high, p.position);
-        largest_scale = std::max(largest_scale, std::fabs(p.scale));
-    }
-    nearest = 0.0f;
-    if (!(low.x <= high.x))
-        return false; // no finite position: every point is hidden
-    const float reach = glm::length(high - low) / 2.0f + view.paths.sphere_radius * largest_scale;
-    if (!std::isfinite(reach))
-        return true;
-    const glm::vec3 eye = glm::vec3(view.paths.view * glm::vec4((low + high) / 2.0f, 1.0f));
-    if (!all_finite(eye))
-        return true;
-    if (eye.z - reach > -view.paths.near_plane)
-        return false;
-    for (const glm::vec3& normal : view.paths.side_normals)
-        if (glm::dot(normal, eye) > reach)
-            return false;
-    nearest = std::max(glm::length(eye) - reach, 0.0f);
-    // Inside by a margin, since each point's eye position rounds apart from
-    // the centre's.
-    const float margin = reach * 1e-3f + 1e-3f * std::fabs(eye.z);
-    const float inner = reach + margin;
-    batch.eye = eye;
-    batch.reach = inner;
-    batch.inside = eye.z + inner < -view.paths.near_plane;
-    for (const glm::vec3& normal : view.paths.side_normals)
-        batch.inside = batch.inside && glm::dot(normal, eye) < -inner;
     return true;
 }
 
@@ -174,6 +186,84 @@ bool row_span(const splat_view_t& view, glm::vec3 eye, glm::vec2 projected, floa
     return first <= last;
 }
 
+// What the cast of one row of a sphere's pixels needs: the sphere at `eye`,
+// the projection of its centre, and the row's terms.
+struct sphere_row_t {
+    glm::vec3 eye;
+    glm::vec2 projected;
+    float dy, ry2, row_dot, r2, cz2;
+};
+
+// Keeps the hit at pixel (x, y) unless the pixel holds a nearer word.
+void cast_one(const splat_view_t& view, const sphere_row_t& s, int x, int y, uint32_t record,
+              uint64_t nearer_than_any, visibility_t& buffer) {
+    if (buffer.read(x, y) < nearer_than_any)
+        return;
+    const float rx = view.column_ray[static_cast<size_t>(x)];
+    const float dx = rx - s.projected.x;
+    const float skew = dx * s.eye.y - s.dy * s.eye.x;
+    const float q2 = rx * rx + s.ry2;
+    const float d = s.r2 * q2 - (s.cz2 * (dx * dx + s.dy * s.dy) + skew * skew);
+    if (!(d > 0.0f))
+        return;
+    // The window depth as the shader forms it from z = -s: far off the
+    // depths of neighbouring spheres differ by a few steps of a float, and
+    // any other order of operations parts ties.
+    const float z = (std::sqrt(d) - (rx * s.eye.x + s.row_dot)) / q2;
+    const float depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
+    // GL's depth test keeps nothing at the cleared depth of 1.
+    if (!(depth < 1.0f))
+        return;
+    splat_word(buffer.at(x, y), pixel_word(std::max(depth, 0.0f), record));
+}
+
+// cast_one for pixels x to x + 3 at once: the same operations in the same
+// order in each lane, so that every depth has the bits cast_one gives it,
+// but one root and two divisions for four pixels, and no branch on a
+// pixel's own outcome until its word is written.
+void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int y, uint32_t record,
+               uint64_t nearer_than_any, visibility_t& buffer) {
+    bool open[4];
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+        open[k] = !(buffer.read(x + k, y) < nearer_than_any);
+        any = any || open[k];
+    }
+    if (!any)
+        return;
+    const __m128 rx = _mm_loadu_ps(&view.column_ray[static_cast<size_t>(x)]);
+    const __m128 dy = _mm_set1_ps(s.dy);
+    const __m128 dx = _mm_sub_ps(rx, _mm_set1_ps(s.projected.x));
+    const __m128 skew =
+        _mm_sub_ps(_mm_mul_ps(dx, _mm_set1_ps(s.eye.y)), _mm_mul_ps(dy, _mm_set1_ps(s.eye.x)));
+    const __m128 q2 = _mm_add_ps(_mm_mul_ps(rx, rx), _mm_set1_ps(s.ry2));
+    const __m128 d =
+        _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(s.r2), q2),
+                   _mm_add_ps(_mm_mul_ps(_mm_set1_ps(s.cz2),
+                                         _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy))),
+                              _mm_mul_ps(skew, skew)));
+    const __m128 z =
+        _mm_div_ps(_mm_sub_ps(_mm_sqrt_ps(d), _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.eye.x)),
+                                                         _mm_set1_ps(s.row_dot))),
+                   q2);
+    const __m128 scaled =
+        _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_mul_ps(_mm_set1_ps(view.depth_scale), z),
+                                                 _mm_set1_ps(view.depth_offset)));
+    const __m128 depth =
+        _mm_add_ps(_mm_div_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), z)), _mm_set1_ps(0.5f));
+    // Lanes that meet the sphere in front of the cleared depth; a NaN of a
+    // lane that misses fails both.
+    const int hits = _mm_movemask_ps(
+        _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), _mm_cmplt_ps(depth, _mm_set1_ps(1.0f))));
+    if (hits == 0)
+        return;
+    alignas(16) float depths[4];
+    _mm_store_ps(depths, depth);
+    for (int k = 0; k < 4; ++k)
+        if (open[k] && (hits >> k & 1) != 0)
+            splat_word(buffer.at(x + k, y), pixel_word(std::max(depths[k], 0.0f), record));
+}
+
 fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
                    const point_instance_t& point, uint32_t record, visibility_t& buffer,
                    pixel_rect_t& touched) {
@@ -242,28 +332,29 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
         int last = x1;
         if (spans && !row_span(view, eye, projected, r2, ry, first, last))
             continue;
-        for (int x = first; x <= last; ++x) {
-            if (buffer.read(x, y) < nearer_than_any)
-                continue;
-            const float rx = view.column_ray[static_cast<size_t>(x)];
-            const float dx = rx - projected.x;
-            const float skew = dx * eye.y - dy * eye.x;
-            const float q2 = rx * rx + ry2;
-            const float d = r2 * q2 - (cz2 * (dx * dx + dy * dy) + skew * skew);
-            if (!(d > 0.0f))
-                continue;
-            // The window depth as the shader forms it from z = -s: far off
-            // the depths of neighbouring spheres differ by a few steps of a
-            // float, and any other order of operations parts ties.
-            const float z = (std::sqrt(d) - (rx * eye.x + row_dot)) / q2;
-            const float depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
-            // GL's depth test keeps nothing at the cleared depth of 1.
-            if (!(depth < 1.0f))
-                continue;
-            splat_word(buffer.at(x, y), pixel_word(std::max(depth, 0.0f), record));
-        }
+        const sphere_row_t row{eye, projected, dy, ry2, row_dot, r2, cz2};
+        int x = first;
+        for (; x + 3 <= last; x += 4)
+            cast_four(view, row, x, y, record, nearer_than_any, buffer);
+        for (; x <= last; ++x)
+            cast_one(view, row, x, y, record, nearer_than_any, buffer);
     }
     return fate_t::splatted;
+}
+
+// The batch's records nearest first: a sphere cast after the nearer ones
+// that hide it then finds its pixels taken and reads them only, where cast
+// before them it would cast them all.
+void order_by_depth(const splat_view_t& view, const std::vector<point_instance_t>& points,
+                    const uint32_t* records, size_t count, uint32_t* sorted) {
+    std::pair<float, uint32_t> keys[SPLAT_BATCH];
+    for (size_t i = 0; i < count; ++i) {
+        const float depth = -eye_position(view.paths.view, points[records[i]].position).z;
+        keys[i] = {std::isfinite(depth) ? depth : 0.0f, records[i]};
+    }
+    std::sort(keys, keys + count, [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = keys[i].second;
 }
 
 // Each tile's farthest depth splatted, 1 where a pixel holds none, over the
@@ -323,13 +414,12 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     run_tasks(pool, batches, [&](size_t batch) {
         const size_t first = batch * SPLAT_BATCH;
         const size_t count = std::min(SPLAT_BATCH, points.size() - first);
+        uint32_t in_sequence[SPLAT_BATCH];
+        const uint32_t* records = batch_records(order, first, count, in_sequence);
         splat_result_t::batch_t& bounds = result.batches[batch];
         bounds.first = static_cast<uint32_t>(first);
         bounds.count = static_cast<uint32_t>(count);
-        const bool shown = batch_in_view(
-            view, points,
-            batch_records_t{order, static_cast<uint32_t>(first), static_cast<uint32_t>(count)},
-            bounds);
+        const bool shown = batch_in_view(view, points, records, count, bounds);
         result.batch_shown[batch] = shown;
         // The marks are cleared in record order, a range a batch, so that
         // the splat writes only the few records it leaves to GL: a write per
@@ -366,7 +456,6 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
         const tiles_t tiles{result.tile_farthest, columns, summed};
         run_tasks(pool, end - begin, [&](size_t task) {
             const splat_result_t::batch_t& batch = result.batches[begin + task];
-            const batch_records_t records{order, batch.first, batch.count};
             size_t splatted = 0;
             pixel_rect_t touched;
             // A hidden batch's translucent and large points would fail GL's
@@ -376,9 +465,19 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
                 result.task_touched[begin + task] = touched;
                 return;
             }
+            uint32_t in_sequence[SPLAT_BATCH];
+            const uint32_t* records = batch_records(order, batch.first, batch.count, in_sequence);
+            // Spheres a few pixels wide are cast as they lie: for them the
+            // sort would cost more than it saves.
+            uint32_t nearest_first[SPLAT_BATCH];
+            const uint32_t* cast_order = records;
+            if (batch.widest > SORT_FROM_PIXELS) {
+                order_by_depth(view, points, records, batch.count, nearest_first);
+                cast_order = nearest_first;
+            }
             for (size_t i = 0; i < batch.count; ++i) {
-                read_ahead(points, records, i);
-                const uint32_t record = records[i];
+                read_ahead(points, cast_order, i, batch.count);
+                const uint32_t record = cast_order[i];
                 const fate_t fate =
                     splat_point(view, tiles, batch.inside, points[record], record, buffer, touched);
                 if (fate == fate_t::gl)

@@ -91,6 +91,7 @@ struct splat_result_t {
         uint32_t first; // in the order
         uint32_t count;
         float nearest; // distance from the eye its bounds may reach
+        float widest;  // about how many pixels across its widest sprite may be
         // The sphere about its bounds, in eye space, and whether it lies
         // wholly inside every side plane and beyond the near plane.
         glm::vec3 eye;
