@@ -384,6 +384,9 @@ TEST_F(RasterPicture, RecordsLaidOutInTheSpatialOrderDrawAndPickAsBefore) {
     const drawn_t in_order = drawn_on_cpu(v, laid_out);
     ASSERT_TRUE(records_in_order(raster.spatial));
     EXPECT_FALSE(raster.gl_points.empty()) << "the translucent points went to GL";
+    // GL blends them in the order they were walked in, as before the layout.
+    for (size_t i = 1; i < raster.gl_records.size(); ++i)
+        EXPECT_LT(order[raster.gl_records[i - 1]], order[raster.gl_records[i]]) << i;
     EXPECT_EQ(in_order.depth, through_order.depth);
     int lit = 0;
     int recoloured = 0;
