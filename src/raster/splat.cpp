@@ -217,15 +217,16 @@ void cast_one(const splat_view_t& view, const sphere_row_t& s, int x, int y, uin
     splat_word(buffer.at(x, y), pixel_word(std::max(depth, 0.0f), record));
 }
 
-// cast_one for pixels x to x + 3 at once: the same operations in the same
-// order in each lane, so that every depth has the bits cast_one gives it,
-// but one root and two divisions for four pixels, and no branch on a
-// pixel's own outcome until its word is written.
-void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int y, uint32_t record,
-               uint64_t nearer_than_any, visibility_t& buffer) {
-    bool open[4];
+// cast_one for the `lanes` pixels from x on, at most four, at once: the
+// same operations in the same order in each lane, so that every depth has
+// the bits cast_one gives it, but one root and two divisions for up to four
+// pixels, and no branch on a pixel's own outcome until its word is written.
+// The rays of four columns from x on must exist.
+void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int lanes, int y,
+               uint32_t record, uint64_t nearer_than_any, visibility_t& buffer) {
+    bool open[4] = {false, false, false, false};
     bool any = false;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < lanes; ++k) {
         open[k] = !(buffer.read(x + k, y) < nearer_than_any);
         any = any || open[k];
     }
@@ -333,9 +334,12 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
         if (spans && !row_span(view, eye, projected, r2, ry, first, last))
             continue;
         const sphere_row_t row{eye, projected, dy, ry2, row_dot, r2, cz2};
+        // A row of fewer than four pixels is one cast of four lanes too,
+        // but where the four columns would pass the window's last ray.
+        const int columns = static_cast<int>(view.column_ray.size());
         int x = first;
-        for (; x + 3 <= last; x += 4)
-            cast_four(view, row, x, y, record, nearer_than_any, buffer);
+        for (; x <= last && x + 3 < columns; x += 4)
+            cast_four(view, row, x, std::min(4, last - x + 1), y, record, nearer_than_any, buffer);
         for (; x <= last; ++x)
             cast_one(view, row, x, y, record, nearer_than_any, buffer);
     }

@@ -31,8 +31,9 @@ constexpr size_t SPLAT_BATCH = 256;
 // task some 10^6 pixel tests (docs/performance.md has the measurement).
 constexpr float SPLAT_MOST_PIXELS = 64.0f;
 // Sprites wider than this many pixels test only each row's span of the disc,
-// not the square's corners.
-constexpr float SPAN_FROM_PIXELS = 5.0f;
+// not the square's corners. The span's roots cost about what four pixels
+// cast four at a time do, so narrower sprites test their corners.
+constexpr float SPAN_FROM_PIXELS = 24.0f;
 
 // What the splat needs of the frame, worked out once per frame.
 struct splat_view_t {
