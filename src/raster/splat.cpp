@@ -87,8 +87,11 @@ bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>
     widest = 2.0f * view.paths.sphere_radius * largest_scale * view.paths.pixels_per_unit /
              std::max(nearest, view.paths.near_plane);
     // Inside by a margin, since each point's eye position rounds apart from
-    // the centre's.
-    const float margin = reach * 1e-3f + 1e-3f * std::fabs(eye.z);
+    // the centre's, by steps of floats as large as the positions and the
+    // view's translation.
+    const float margin =
+        reach * 1e-3f + 1e-3f * std::fabs(eye.z) +
+        1e-5f * (glm::length((low + high) / 2.0f) + glm::length(glm::vec3(view.paths.view[3])));
     const float inner = reach + margin;
     batch.eye = eye;
     batch.reach = inner;
