@@ -52,7 +52,10 @@ void host_call_row(const config_t& config, table_t& table, const std::string& la
 // Orbit steps of a still cloud, the whole terrain in view: each a look_at a
 // little further round its middle, timed until read_frame returns the frame
 // begun after it, which is the first that shows the step.
-void orbit_row(const config_t& config, table_t& table, const std::string& label, uint64_t count) {
+// `what` names the steps: the first after the points came to rest, or the
+// next, once the CPU way has sorted the still cloud and laid it out.
+void orbit_row(const config_t& config, table_t& table, const std::string& label, uint64_t count,
+               const std::string& what) {
     const float extent = static_cast<float>(terrain_side(count)) * SPACING;
     const glm::vec3 centre(extent / 2.0f, 0.0f, extent / 2.0f);
     const float away = extent;
@@ -74,8 +77,8 @@ void orbit_row(const config_t& config, table_t& table, const std::string& label,
         // The host's own pace: a user's mouse moves between frames.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    table.rows.push_back(timing_row(SECTION, label + ": orbit step, look_at to its frame", steps,
-                                    "read_frame after each look_at"));
+    table.rows.push_back(timing_row(SECTION, label + ": orbit step, look_at to its frame, " + what,
+                                    steps, "read_frame after each look_at"));
 }
 
 } // namespace
@@ -97,7 +100,8 @@ void bench_large_views(const config_t& config, table_t& table) {
             stop_fully();
             break;
         }
-        orbit_row(config, table, label, count);
+        orbit_row(config, table, label, count, "first steps");
+        orbit_row(config, table, label, count, "next steps");
         host_call_row(config, table, label, slots, xyz);
         stop_fully();
     }

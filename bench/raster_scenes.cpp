@@ -96,40 +96,25 @@ double frame_once(cpu_raster_t& raster, const std::vector<point_instance_t>& poi
     return steady_seconds() - begin;
 }
 
-void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
-             const std::string& subject, const std::vector<point_instance_t>& points,
-             const frame_view_t& view, const point_draw_t& draw) {
-    double gl_mean = 0.0;
-    for (const raster_way_t way : {raster_way_t::gl, raster_way_t::cpu}) {
-        raster.way = way;
-        const std::string label = subject + (way == raster_way_t::cpu ? ", CPU way" : ", GL way");
-        std::fprintf(stderr, "bench: %s\n", label.c_str());
-        // Enough frames first for the spatial order to be sorted.
-        for (int warm = 0; warm < 8; ++warm)
-            frame_once(raster, points, view, draw);
-        std::vector<double> frames;
-        const double begin = steady_seconds();
-        for (uint64_t frame = 0;; ++frame) {
-            const double elapsed = steady_seconds() - begin;
-            if ((frame >= config.min_frames && elapsed >= config.min_frame_seconds) ||
-                (frame >= 3 && elapsed >= config.max_frame_seconds))
-                break;
-            frames.push_back(frame_once(raster, points, view, draw));
-        }
-        const double mean = summarize(frames).mean;
-        std::string note = format_count(static_cast<double>(points.size())) + " records";
-        if (way == raster_way_t::cpu)
-            note += ": " + format_count(static_cast<double>(raster.splat.splatted)) +
-                    " splatted, " + format_count(static_cast<double>(raster.gl_points.size())) +
-                    " to GL; " + format_rate(gl_mean / mean, "x") + " the GL way's rate";
-        else
-            gl_mean = mean;
-        row_t row = timing_row(SECTION, label, frames, note);
-        row.rate = format_rate(1.0 / mean, "fps");
-        table.rows.push_back(row);
+std::vector<double> time_frames(const config_t& config, cpu_raster_t& raster,
+                                const std::vector<point_instance_t>& points,
+                                const frame_view_t& view, const point_draw_t& draw) {
+    std::vector<double> frames;
+    const double begin = steady_seconds();
+    for (uint64_t frame = 0;; ++frame) {
+        const double elapsed = steady_seconds() - begin;
+        if ((frame >= config.min_frames && elapsed >= config.min_frame_seconds) ||
+            (frame >= 3 && elapsed >= config.max_frame_seconds))
+            break;
+        frames.push_back(frame_once(raster, points, view, draw));
     }
+    return frames;
+}
 
-    // The CPU way's steps, each over the pool.
+// The CPU way's steps, each over the pool.
+void time_steps(const config_t& config, table_t& table, cpu_raster_t& raster,
+                const std::string& label, const std::vector<point_instance_t>& points,
+                const frame_view_t& view, const point_draw_t& draw) {
     work_pool_t& pool = draw.scratch.pool;
     std::vector<double> order, clear, splat, resolve, composite;
     for (uint64_t i = 0; i < config.min_frames; ++i) {
@@ -140,8 +125,9 @@ void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
         const double t1 = steady_seconds();
         clear_visibility(raster.visibility, view.window, pool);
         const double t2 = steady_seconds();
-        splat_points(raster.view, points, raster.spatial.order, raster.visibility, raster.splat,
-                     pool);
+        splat_points(raster.view, points,
+                     records_in_order(raster.spatial) ? nullptr : raster.spatial.order.data(),
+                     raster.visibility, raster.splat, pool);
         const double t3 = steady_seconds();
         resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
         const double t4 = steady_seconds();
@@ -158,14 +144,64 @@ void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
     const double splatted = static_cast<double>(std::max<size_t>(raster.splat.splatted, 1));
     const double core_ns =
         summarize(splat).p50 * static_cast<double>(pool_threads(pool)) / splatted * 1e9;
-    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: order step", order, threads));
-    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: clear", clear, threads));
-    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: splat", splat,
+    table.rows.push_back(timing_row(SECTION, label + ": order step", order, threads));
+    table.rows.push_back(timing_row(SECTION, label + ": clear", clear, threads));
+    table.rows.push_back(timing_row(SECTION, label + ": splat", splat,
                                     threads + ", at most " + format_count(core_ns) +
                                         " ns of core time a splatted point"));
-    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: resolve", resolve, threads));
-    table.rows.push_back(timing_row(SECTION, subject + ", CPU way: upload and composite", composite,
-                                    "llvmpipe, to glFinish"));
+    table.rows.push_back(timing_row(SECTION, label + ": resolve", resolve, threads));
+    table.rows.push_back(
+        timing_row(SECTION, label + ": upload and composite", composite, "llvmpipe, to glFinish"));
+}
+
+// Names the records of each scene at rest: a frame lays records out in
+// their spatial order only while they keep one version.
+uint64_t scene_versions = 0;
+
+void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
+             const std::string& subject, const std::vector<point_instance_t>& points,
+             const frame_view_t& view, const point_draw_t& draw) {
+    double gl_mean = 0.0;
+    for (const raster_way_t way : {raster_way_t::gl, raster_way_t::cpu}) {
+        raster.way = way;
+        const std::string label = subject + (way == raster_way_t::cpu ? ", CPU way" : ", GL way");
+        std::fprintf(stderr, "bench: %s\n", label.c_str());
+        // Enough frames first for the spatial order to be sorted.
+        for (int warm = 0; warm < 8; ++warm)
+            frame_once(raster, points, view, draw);
+        const std::vector<double> frames = time_frames(config, raster, points, view, draw);
+        const double mean = summarize(frames).mean;
+        std::string note = format_count(static_cast<double>(points.size())) + " records";
+        if (way == raster_way_t::cpu)
+            note += ": " + format_count(static_cast<double>(raster.splat.splatted)) +
+                    " splatted, " + format_count(static_cast<double>(raster.gl_points.size())) +
+                    " to GL; " + format_rate(gl_mean / mean, "x") + " the GL way's rate";
+        else
+            gl_mean = mean;
+        row_t row = timing_row(SECTION, label, frames, note);
+        row.rate = format_rate(1.0 / mean, "fps");
+        table.rows.push_back(row);
+    }
+    time_steps(config, table, raster, subject + ", CPU way", points, view, draw);
+
+    // The same records at rest: once sorted, the frame lays them out in the
+    // spatial order, as it does a still cloud's.
+    const std::string label = subject + ", CPU way, at rest in the spatial order";
+    std::fprintf(stderr, "bench: %s\n", label.c_str());
+    raster.spatial.records_version = ++scene_versions;
+    for (int frame = 0; frame < 32 && !order_to_lay_out(raster.spatial, points.size()); ++frame)
+        frame_once(raster, points, view, draw);
+    std::vector<point_instance_t> laid_out;
+    lay_out_in_order(raster.spatial.order, points, laid_out, draw.scratch.pool);
+    note_laid_out(raster.spatial, true);
+    const std::vector<double> frames = time_frames(config, raster, laid_out, view, draw);
+    const double mean = summarize(frames).mean;
+    row_t row =
+        timing_row(SECTION, label, frames, format_rate(gl_mean / mean, "x") + " the GL way's rate");
+    row.rate = format_rate(1.0 / mean, "fps");
+    table.rows.push_back(row);
+    time_steps(config, table, raster, label, laid_out, view, draw);
+    raster.spatial.records_version = 0;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // texts, and the frame rate, with the cursor and keys sent through X.
 #include "camera/camera.h"
 #include "skyvane.h"
+#include "skyvane/render/frame_record.h"
+#include "skyvane/shared/point_table.h"
 #include "support/live_view.h"
 #include "support/place_point.h"
 #include "support/run.h"
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -131,6 +134,50 @@ TEST_F(Pick, TheHoveredPointEndsWhereItsDiscEnds) {
 }
 
 // Where a point reaches the window's edge, the cursor leaving the window
+
+// The slots of the latest frame's records, read under the lock the frame
+// swaps them in under.
+std::vector<uint64_t> drawn_slots() {
+    lock_acquire(point_lock);
+    const std::vector<uint64_t> slots = frame_record.slots;
+    lock_release(point_lock);
+    return slots;
+}
+
+// A still cloud is drawn frame after frame (each read asks for one): the
+// CPU way lays its records out in space, here the reverse of the slots',
+// and hover and clicks still name the slot under the cursor.
+TEST_F(Pick, AStillCloudOrbitedNamesTheSlotUnderTheCursor) {
+    std::vector<uint64_t> slots;
+    std::vector<glm::vec3> places;
+    for (int i = 0; i < 5; ++i) {
+        places.push_back(orbit_centre() + glm::vec3(150.0f - 150.0f * static_cast<float>(i), 0, 0));
+        slots.push_back(place(places.back(), glm::vec3(1, 0, 0), 1.5f));
+    }
+    // Farthest along the line, so laid out last.
+    beside = place(BESIDE, glm::vec3(0, 0, 1), 1.5f);
+    ASSERT_TRUE(wait_for_pixel(initial_screen_position(places.back()), is_red));
+    std::vector<uint8_t> rgba(800 * 600 * 4);
+    for (int frame = 0; frame < 24; ++frame)
+        ASSERT_TRUE(read_frame(rgba.data(), 800, 600));
+    const char* way = std::getenv("SKYVANE_RASTER");
+    if (way != nullptr && std::string(way) == "cpu") {
+        const std::vector<uint64_t> laid_out = drawn_slots();
+        std::vector<uint64_t> along(slots.rbegin(), slots.rend());
+        along.push_back(beside);
+        EXPECT_EQ(laid_out, along) << "laid out along the line";
+    }
+    for (size_t i = 0; i < slots.size(); ++i) {
+        SCOPED_TRACE(i);
+        point_at(glm::ivec2(initial_screen_position(places[i])));
+        ASSERT_TRUE(hovered_becomes(slots[i]));
+        ASSERT_EQ(xdotool("click 1"), 0);
+    }
+    act_then_hover_beside("");
+    std::vector<uint64_t> clicks = take_all_clicks();
+    EXPECT_EQ(clicks, slots);
+}
+
 // over it leaves nothing hovered.
 TEST_F(Pick, TheCursorLeavingTheWindowHoversNothing) {
     const uint64_t slot = place(orbit_centre(), glm::vec3(0, 1, 0), 80.0f);

@@ -177,22 +177,54 @@ std::vector<point_instance_t> bad_input(const view_t& v) {
     return points;
 }
 
+// A wall of small overlapping spheres near the eye over the left half of
+// the view, in front of a far cloud that spans the whole view: batches of
+// the cloud behind the wall's edge show in part, and only those wholly
+// behind it may be left out whole.
+std::vector<point_instance_t> wall_before_a_far_cloud(const view_t& v) {
+    std::vector<point_instance_t> points;
+    const glm::vec4 grey(0.6f, 0.6f, 0.6f, 1.0f);
+    // 3 units apart at 800 from the eye, about 2.7 pixels; 5 units across.
+    for (float y = -340.0f; y <= 340.0f; y += 3.0f)
+        for (float x = -470.0f; x <= 10.0f; x += 3.0f)
+            points.push_back(point_instance_t{at_eye(v, glm::vec3(x, y, -800.0f)), 0.25f, grey});
+    numbers_t n{21};
+    for (int i = 0; i < 20000; ++i) {
+        const float z = -1500.0f - 1000.0f * n.next();
+        const glm::vec3 at((n.next() - 0.5f) * 1.1f * z, (n.next() - 0.5f) * 0.8f * z, z);
+        points.push_back(point_instance_t{at_eye(v, at), 0.3f + 0.4f * n.next(), colour(n)});
+    }
+    return points;
+}
+
 TEST_F(RasterPicture, EveryPixelIsTheGlWaysButWhereRoundingParts) {
     std::vector<scene_t> all = scenes();
     all.push_back({"points from 1 to 40 pixels across", initial_view(), every_size(), false});
     all.push_back({"a cloud of small points", initial_view(), small_cloud(), false});
     all.push_back(
         {"bad input among good points", initial_view(), bad_input(initial_view()), false});
-    for (const scene_t& scene : all) {
-        SCOPED_TRACE(scene.name);
-        const drawn_t on_gl = drawn_on_gl(scene.view, scene.points);
-        const drawn_t on_cpu = drawn_on_cpu(scene.view, scene.points);
-        const difference_t d = differences(on_gl, on_cpu, raster.view, scene.points);
-        EXPECT_GT(d.lit, 0) << "the scene shows something";
-        EXPECT_EQ(d.unexplained, 0) << d.first;
-        EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)
-            << d.differing << " of " << d.lit << " lit pixels differ";
-    }
+    all.push_back({"a wall before a far cloud", initial_view(),
+                   wall_before_a_far_cloud(initial_view()), true});
+    // The first frame splats in the records' own order; once the spatial
+    // order is sorted, batches are tight and whole ones lie inside the view
+    // or behind nearer splats.
+    uint64_t version = 0;
+    for (const scene_t& scene : all)
+        for (const bool sorted : {false, true}) {
+            SCOPED_TRACE(scene.name + (sorted ? ", sorted" : ", in record order"));
+            const drawn_t on_gl = drawn_on_gl(scene.view, scene.points);
+            raster.spatial.records_version = sorted ? ++version : 0;
+            for (int frame = 0;
+                 sorted && frame < 32 && !order_to_lay_out(raster.spatial, scene.points.size());
+                 ++frame)
+                draw_cpu(scene.view, scene.points);
+            const drawn_t on_cpu = drawn_on_cpu(scene.view, scene.points);
+            const difference_t d = differences(on_gl, on_cpu, raster.view, scene.points);
+            EXPECT_GT(d.lit, 0) << "the scene shows something";
+            EXPECT_EQ(d.unexplained, 0) << d.first;
+            EXPECT_LE(d.differing, MOST_DIFFERING_SHARE * d.lit)
+                << d.differing << " of " << d.lit << " lit pixels differ";
+        }
 }
 
 // The small points of these scenes are splatted: the comparison above
@@ -314,4 +346,69 @@ TEST_F(RasterPicture, PickingFindsWhatThePictureShows) {
     EXPECT_LE(apart, picked / 50);
 }
 
+// Records at rest laid out in the spatial order, translucent and large ones
+// among them, draw the picture they drew when read through the order, and
+// the pixels pick the same records, now at their places in the layout. Only
+// where two spheres meet at the same depth step may the other one show,
+// since the lower record wins a tie.
+TEST_F(RasterPicture, RecordsLaidOutInTheSpatialOrderDrawAndPickAsBefore) {
+    const view_t v = initial_view();
+    std::vector<point_instance_t> points = small_cloud();
+    const std::vector<point_instance_t> sizes = every_size();
+    points.insert(points.end(), sizes.begin(), sizes.end());
+    for (size_t i = 0; i < points.size(); i += 97)
+        points[i].color.a = 0.6f;
+    raster.spatial.records_version = 5;
+    for (int frame = 0; frame < 32 && !order_to_lay_out(raster.spatial, points.size()); ++frame)
+        draw_cpu(v, points);
+    ASSERT_TRUE(order_to_lay_out(raster.spatial, points.size()));
+    mesh_t mesh{};
+    ASSERT_TRUE(get_cached_mesh(MESH_PATH, mesh));
+    const auto picks = [&](const std::vector<point_instance_t>& records) {
+        const pick_scene_t scene = drawn_scene(frame_of(v), scratch.view, mesh);
+        std::vector<int32_t> picked;
+        for (int y = 0; y < HEIGHT; y += 3)
+            for (int x = 0; x < WIDTH; x += 3)
+                picked.push_back(pick_drawn_record(raster, scene, records, scratch.placed,
+                                                   glm::vec2(x + 0.5f, y + 0.5f)));
+        return picked;
+    };
+    const drawn_t through_order = drawn_on_cpu(v, points);
+    const std::vector<int32_t> picked_through_order = picks(points);
+    ASSERT_FALSE(records_in_order(raster.spatial));
+
+    std::vector<point_instance_t> laid_out;
+    lay_out_in_order(raster.spatial.order, points, laid_out, scratch.pool);
+    note_laid_out(raster.spatial, true);
+    const std::vector<uint32_t> order = raster.spatial.order;
+    const drawn_t in_order = drawn_on_cpu(v, laid_out);
+    ASSERT_TRUE(records_in_order(raster.spatial));
+    EXPECT_FALSE(raster.gl_points.empty()) << "the translucent points went to GL";
+    // GL blends them in the order they were walked in, as before the layout.
+    for (size_t i = 1; i < raster.gl_records.size(); ++i)
+        EXPECT_LT(order[raster.gl_records[i - 1]], order[raster.gl_records[i]]) << i;
+    EXPECT_EQ(in_order.depth, through_order.depth);
+    int lit = 0;
+    int recoloured = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            lit += through_order.picture.lit(x, y);
+            recoloured += largest_step(through_order.picture.at(x, y), in_order.picture.at(x, y)) >
+                          COLOUR_STEPS;
+        }
+    EXPECT_GT(lit, 10000);
+    EXPECT_LE(recoloured, lit / 100) << "pixels of another colour";
+    const std::vector<int32_t> picked_in_order = picks(laid_out);
+    ASSERT_EQ(picked_in_order.size(), picked_through_order.size());
+    int picked = 0;
+    int other = 0;
+    for (size_t i = 0; i < picked_in_order.size(); ++i) {
+        const int32_t record = picked_in_order[i];
+        picked += record >= 0;
+        other += (record < 0 ? -1 : static_cast<int32_t>(order[static_cast<size_t>(record)])) !=
+                 picked_through_order[i];
+    }
+    EXPECT_GT(picked, 1000);
+    EXPECT_LE(other, picked / 50) << "pixels that pick another record";
+}
 } // namespace

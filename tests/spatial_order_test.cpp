@@ -99,4 +99,60 @@ TEST(SpatialOrder, RecordsOfNoVersionAreSortedAsTheyMove) {
     EXPECT_TRUE(sorts_within(s, points, pool, 2 * SORT_FRAMES));
 }
 
+// A frame lays records at rest out in their order once it is sorted, and
+// only then; the layout holds until the records' version changes, and a
+// walk that writes them back in their first order finds them in the kept
+// order, with no new sort.
+TEST(SpatialOrder, RecordsAtRestAreLaidOutOnceAndANewVersionReadsThroughTheOrder) {
+    work_pool_t pool;
+    spatial_order_t s;
+    const std::vector<point_instance_t> walked = reversed_line(5000);
+    s.records_version = 0;
+    for (int frame = 0; frame < SORT_FRAMES; ++frame) {
+        advance_spatial_order(s, walked, pool);
+        EXPECT_FALSE(order_to_lay_out(s, walked.size())) << "records of no version";
+    }
+    s.records_version = 1;
+    int frames = 0;
+    while (!order_to_lay_out(s, walked.size()) && frames++ < 2 * SORT_FRAMES)
+        advance_spatial_order(s, walked, pool);
+    ASSERT_TRUE(order_to_lay_out(s, walked.size()));
+    ASSERT_TRUE(in_spatial_order(s, walked));
+    EXPECT_FALSE(order_to_lay_out(s, walked.size() + 1)) << "another number of records";
+
+    std::vector<point_instance_t> laid_out;
+    lay_out_in_order(s.order, walked, laid_out, pool);
+    ASSERT_EQ(laid_out.size(), walked.size());
+    for (size_t i = 0; i < laid_out.size(); ++i)
+        ASSERT_EQ(laid_out[i].position, walked[s.order[i]].position) << i;
+    // The reversed line, laid out, runs forward.
+    EXPECT_LT(laid_out.front().position.x, laid_out.back().position.x);
+    note_laid_out(s, true);
+    EXPECT_TRUE(records_in_order(s));
+    EXPECT_FALSE(order_to_lay_out(s, laid_out.size()));
+    const std::vector<uint32_t> order = s.order;
+    for (int frame = 0; frame < SORT_FRAMES; ++frame) {
+        advance_spatial_order(s, laid_out, pool);
+        EXPECT_TRUE(records_in_order(s));
+    }
+    EXPECT_EQ(s.order, order);
+
+    // Walked again in their first order, under a new version: read through
+    // the kept order until a sort of their own is done.
+    s.records_version = 2;
+    EXPECT_FALSE(records_in_order(s));
+    advance_spatial_order(s, walked, pool);
+    EXPECT_EQ(s.order, order);
+    EXPECT_TRUE(sorts_within(s, walked, pool, 1)) << "spatial from the first frame";
+
+    // Room that could not be had leaves the records as they were, and the
+    // layout is not tried again at that version.
+    while (!order_to_lay_out(s, walked.size()) && frames++ < 4 * SORT_FRAMES)
+        advance_spatial_order(s, walked, pool);
+    ASSERT_TRUE(order_to_lay_out(s, walked.size()));
+    note_laid_out(s, false);
+    EXPECT_FALSE(records_in_order(s));
+    EXPECT_FALSE(order_to_lay_out(s, walked.size()));
+}
+
 } // namespace

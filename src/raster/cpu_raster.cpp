@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -19,8 +20,29 @@ bool abandoned(const frame_view_t& frame) {
     return frame.abandon != nullptr && frame.abandon->load();
 }
 
-// The records marked for GL, in record order, as the GL way would group
-// them.
+// Records laid out in the spatial order go back to the order they were
+// walked in, the slots' order: GL blends translucent points in the order it
+// is given them, and draws ties first come first served.
+void put_gl_points_in_slot_order(cpu_raster_t& raster) {
+    const std::vector<uint32_t>& walked = raster.spatial.order;
+    std::vector<uint32_t>& by_slot = raster.gl_by_slot;
+    by_slot.resize(raster.gl_records.size());
+    std::iota(by_slot.begin(), by_slot.end(), 0u);
+    std::sort(by_slot.begin(), by_slot.end(), [&](uint32_t a, uint32_t b) {
+        return walked[raster.gl_records[a]] < walked[raster.gl_records[b]];
+    });
+    raster.gl_sorted_points.resize(by_slot.size());
+    raster.gl_sorted_records.resize(by_slot.size());
+    for (size_t i = 0; i < by_slot.size(); ++i) {
+        raster.gl_sorted_points[i] = raster.gl_points[by_slot[i]];
+        raster.gl_sorted_records[i] = raster.gl_records[by_slot[i]];
+    }
+    raster.gl_points.swap(raster.gl_sorted_points);
+    raster.gl_records.swap(raster.gl_sorted_records);
+}
+
+// The records marked for GL, in the order the walk wrote them, as the GL way
+// would group them.
 void gather_gl_points(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
                       work_pool_t& pool) {
     const size_t chunks = chunks_of(points.size());
@@ -47,6 +69,8 @@ void gather_gl_points(cpu_raster_t& raster, const std::vector<point_instance_t>&
                 ++next;
             }
     });
+    if (records_in_order(raster.spatial) && raster.gl_records.size() > 1)
+        put_gl_points_in_slot_order(raster);
 }
 
 size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
@@ -62,7 +86,9 @@ size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& po
     make_splat_view(raster.view, point_view_of(frame, draw), frame.projection);
     advance_spatial_order(raster.spatial, points, pool);
     clear_visibility(raster.visibility, frame.window, pool);
-    splat_points(raster.view, points, raster.spatial.order, raster.visibility, raster.splat, pool);
+    splat_points(raster.view, points,
+                 records_in_order(raster.spatial) ? nullptr : raster.spatial.order.data(),
+                 raster.visibility, raster.splat, pool);
     const size_t splatted = raster.splat.splatted;
     if (abandoned(frame))
         return splatted;

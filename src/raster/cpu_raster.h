@@ -29,6 +29,11 @@ struct cpu_raster_t {
     // The records the GL way draws, in record order, and the record of each.
     std::vector<point_instance_t> gl_points;
     std::vector<uint32_t> gl_records;
+    // Room to put them back in slot order where the records lie in the
+    // spatial order.
+    std::vector<uint32_t> gl_by_slot;
+    std::vector<point_instance_t> gl_sorted_points;
+    std::vector<uint32_t> gl_sorted_records;
     std::vector<size_t> chunk_counts;
     // The resolved picture is the last drawn frame's splat.
     bool splat_drawn = false;

@@ -147,3 +147,17 @@ void advance_spatial_order(spatial_order_t& s, const std::vector<point_instance_
     s.step = 0;
     s.frames_to_wait = FRAMES_BETWEEN_SORTS;
 }
+
+bool order_to_lay_out(const spatial_order_t& s, size_t count) {
+    return s.step == 0 && s.records_version != 0 && s.records_version == s.ordered_version &&
+           s.laid_out_version != s.records_version && s.order.size() == count;
+}
+
+void note_laid_out(spatial_order_t& s, bool done) {
+    s.laid_out_version = s.records_version;
+    s.laid_out = done;
+}
+
+bool records_in_order(const spatial_order_t& s) {
+    return s.laid_out && s.records_version != 0 && s.laid_out_version == s.records_version;
+}

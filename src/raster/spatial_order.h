@@ -13,6 +13,7 @@
 #include "body/point_instance.h"
 #include "body/work_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -43,6 +44,12 @@ struct spatial_order_t {
     // finished: records still at it need no other order.
     uint64_t sorting_version = 0;
     uint64_t ordered_version = 0;
+    // The version whose records their owner was last asked to lay out in
+    // `order`, and whether it did: record i then holds what was record
+    // order[i]. `order` is kept, since a walk that writes the records in
+    // their first order again finds them in it.
+    uint64_t laid_out_version = 0;
+    bool laid_out = false;
 };
 
 // Makes `order` a permutation of the records' indices: the identity when the
@@ -52,6 +59,27 @@ struct spatial_order_t {
 // its order already, and take no step.
 void advance_spatial_order(spatial_order_t& spatial, const std::vector<point_instance_t>& points,
                            work_pool_t& pool);
+
+// Whether the records handed in are at rest, sorted, and not yet laid out
+// in their order: the frame that finds them so lays them out with
+// lay_out_in_order, then calls note_laid_out.
+bool order_to_lay_out(const spatial_order_t& spatial, size_t count);
+void note_laid_out(spatial_order_t& spatial, bool done);
+// Whether the records lie in the spatial order themselves.
+bool records_in_order(const spatial_order_t& spatial);
+
+// `to` made `from` in `order`: to[i] = from[order[i]], in chunks over the pool.
+template <typename T>
+void lay_out_in_order(const std::vector<uint32_t>& order, const std::vector<T>& from,
+                      std::vector<T>& to, work_pool_t& pool) {
+    constexpr size_t CHUNK = 16384;
+    to.resize(order.size());
+    run_tasks(pool, (order.size() + CHUNK - 1) / CHUNK, [&](size_t chunk) {
+        const size_t end = std::min(order.size(), (chunk + 1) * CHUNK);
+        for (size_t i = chunk * CHUNK; i < end; ++i)
+            to[i] = from[order[i]];
+    });
+}
 
 // The 30-bit Morton code of `position` in the box from `low` to `high`: ten
 // bits an axis, interleaved; 0 for a position that is not finite.

@@ -14,9 +14,9 @@ namespace {
 
 enum class fate_t : uint8_t { hidden, splatted, gl };
 
-// Records are read in the spatial order but lie in slot order: each read
-// would wait for memory on its own. Asking for the record this many ahead
-// keeps many reads under way at once.
+// Records read in the spatial order while they lie in slot order wait for
+// memory one by one. Asking for the record this many ahead keeps many reads
+// under way at once.
 constexpr size_t READ_AHEAD = 16;
 
 // Spheres about this many pixels wide or wider are cast nearest first within
@@ -29,6 +29,18 @@ void read_ahead(const std::vector<point_instance_t>& points, const uint32_t* rec
         __builtin_prefetch(&points[records[i + READ_AHEAD]]);
 }
 
+// The records of the batch of `count` from `first` of the order, or, where
+// `order` is null and the records lie in it, those records, listed in
+// `in_sequence`.
+const uint32_t* batch_records(const uint32_t* order, size_t first, size_t count,
+                              uint32_t* in_sequence) {
+    if (order != nullptr)
+        return order + first;
+    for (size_t i = 0; i < count; ++i)
+        in_sequence[i] = static_cast<uint32_t>(first + i);
+    return in_sequence;
+}
+
 // Shares of the batches in view that the rounds end at: the nearest few
 // first, so that the summary after them already hides much of the rest.
 constexpr float ROUND_ENDS[] = {0.05f, 0.2f, 0.5f, 1.0f};
@@ -39,7 +51,10 @@ constexpr float ROUND_ENDS[] = {0.05f, 0.2f, 0.5f, 1.0f};
 // `nearest` is how near the eye that sphere reaches, and `widest` about how
 // many pixels across the batch's widest sprite may be.
 bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                   const uint32_t* records, size_t count, float& nearest, float& widest) {
+                   const uint32_t* records, size_t count, splat_result_t::batch_t& batch) {
+    float& nearest = batch.nearest;
+    float& widest = batch.widest;
+    batch.inside = false;
     glm::vec3 low(std::numeric_limits<float>::infinity());
     glm::vec3 high(-std::numeric_limits<float>::infinity());
     float largest_scale = 0.0f;
@@ -71,6 +86,18 @@ bool batch_in_view(const splat_view_t& view, const std::vector<point_instance_t>
     // Roughly the widest sprite of the batch, in pixels.
     widest = 2.0f * view.paths.sphere_radius * largest_scale * view.paths.pixels_per_unit /
              std::max(nearest, view.paths.near_plane);
+    // Inside by a margin, since each point's eye position rounds apart from
+    // the centre's, by steps of floats as large as the positions and the
+    // view's translation.
+    const float margin =
+        reach * 1e-3f + 1e-3f * std::fabs(eye.z) +
+        1e-5f * (glm::length((low + high) / 2.0f) + glm::length(glm::vec3(view.paths.view[3])));
+    const float inner = reach + margin;
+    batch.eye = eye;
+    batch.reach = inner;
+    batch.inside = eye.z + inner < -view.paths.near_plane;
+    for (const glm::vec3& normal : view.paths.side_normals)
+        batch.inside = batch.inside && glm::dot(normal, eye) < -inner;
     return true;
 }
 
@@ -91,6 +118,40 @@ bool hidden_in_tiles(const tiles_t& tiles, int x0, int x1, int y0, int y1, float
                                  static_cast<size_t>(tx)] < depth))
                 return false;
     return true;
+}
+
+// Whether every pixel a batch wholly in view may write lies in a tile that
+// holds splats nearer than any of the batch's spheres only. Its spheres lie
+// in the sphere about its bounds, whose projection lies between those of
+// the corners of its box in x or y and in depth.
+bool batch_hidden(const splat_view_t& view, const tiles_t& tiles,
+                  const splat_result_t::batch_t& batch, glm::ivec2 size) {
+    if (!batch.inside || !tiles.any)
+        return false;
+    const float near_w = -batch.eye.z - batch.reach;
+    const float far_w = -batch.eye.z + batch.reach;
+    int low[2];
+    int high[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const float a = batch.eye[axis] - batch.reach;
+        const float b = batch.eye[axis] + batch.reach;
+        const float least =
+            std::min(std::min(a / near_w, a / far_w), std::min(b / near_w, b / far_w));
+        const float most =
+            std::max(std::max(a / near_w, a / far_w), std::max(b / near_w, b / far_w));
+        const float half = view.paths.window[axis] / 2.0f;
+        const float scale = view.paths.plane_pixels[axis];
+        // Pixel centres lie at i + 0.5; a column or row of slack either side.
+        low[axis] = std::max(static_cast<int>(std::floor(half + least * scale - 0.5f)) - 1, 0);
+        high[axis] =
+            std::min(static_cast<int>(std::ceil(half + most * scale - 0.5f)) + 1, size[axis] - 1);
+        if (low[axis] > high[axis])
+            return false; // reaches no pixel: its points' own tests decide
+    }
+    const float near_z = batch.eye.z + batch.reach;
+    const float nearest_depth =
+        0.5f * (view.depth_scale * near_z + view.depth_offset) / -near_z + 0.5f;
+    return hidden_in_tiles(tiles, low[0], high[0], low[1], high[1], nearest_depth);
 }
 
 // Narrows [first, last] to the columns of row ray `ry` that may meet the
@@ -207,19 +268,26 @@ void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int lanes
             splat_word(buffer.at(x + k, y), pixel_word(std::max(depths[k], 0.0f), record));
 }
 
-fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, const point_instance_t& point,
-                   uint32_t record, visibility_t& buffer, pixel_rect_t& touched) {
+fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
+                   const point_instance_t& point, uint32_t record, visibility_t& buffer,
+                   pixel_rect_t& touched) {
     const point_view_t& paths = view.paths;
     const float radius = paths.sphere_radius * std::fabs(point.scale);
     const glm::vec3 eye = eye_position(paths.view, point.position);
     if (!(radius > 0.0f) || !std::isfinite(radius) || !all_finite(eye))
         return fate_t::hidden;
-    if (eye.z - radius > -paths.near_plane)
-        return fate_t::hidden;
-    for (const glm::vec3& normal : paths.side_normals)
-        if (glm::dot(normal, eye) > radius)
+    // In a batch wholly in view every sphere is, and none reaches the near
+    // plane.
+    if (!inside) {
+        if (eye.z - radius > -paths.near_plane)
             return fate_t::hidden;
-    if (point.color.a != 1.0f || -eye.z - radius <= paths.near_plane)
+        for (const glm::vec3& normal : paths.side_normals)
+            if (glm::dot(normal, eye) > radius)
+                return fate_t::hidden;
+        if (-eye.z - radius <= paths.near_plane)
+            return fate_t::gl;
+    }
+    if (point.color.a != 1.0f)
         return fate_t::gl;
     const float pixels = sprite_pixels(eye, radius, paths.pixels_per_unit);
     if (!(pixels <= SPLAT_MOST_PIXELS))
@@ -343,22 +411,22 @@ void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::m
 }
 
 void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                  const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
+                  const uint32_t* order, visibility_t& buffer, splat_result_t& result,
                   work_pool_t& pool) {
     result.to_gl.resize(points.size());
-    const size_t batches = (order.size() + SPLAT_BATCH - 1) / SPLAT_BATCH;
+    const size_t batches = (points.size() + SPLAT_BATCH - 1) / SPLAT_BATCH;
     // The bounds of every batch; those outside the view are done with.
     result.batches.resize(batches);
     result.batch_shown.resize(batches);
     run_tasks(pool, batches, [&](size_t batch) {
         const size_t first = batch * SPLAT_BATCH;
-        const size_t count = std::min(SPLAT_BATCH, order.size() - first);
-        const uint32_t* records = &order[first];
-        float nearest = 0.0f;
-        float widest = 0.0f;
-        const bool shown = batch_in_view(view, points, records, count, nearest, widest);
-        result.batches[batch] = splat_result_t::batch_t{
-            static_cast<uint32_t>(first), static_cast<uint32_t>(count), nearest, widest};
+        const size_t count = std::min(SPLAT_BATCH, points.size() - first);
+        uint32_t in_sequence[SPLAT_BATCH];
+        const uint32_t* records = batch_records(order, first, count, in_sequence);
+        splat_result_t::batch_t& bounds = result.batches[batch];
+        bounds.first = static_cast<uint32_t>(first);
+        bounds.count = static_cast<uint32_t>(count);
+        const bool shown = batch_in_view(view, points, records, count, bounds);
         result.batch_shown[batch] = shown;
         // The marks are cleared in record order, a range a batch, so that
         // the splat writes only the few records it leaves to GL: a write per
@@ -395,9 +463,17 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
         const tiles_t tiles{result.tile_farthest, columns, summed};
         run_tasks(pool, end - begin, [&](size_t task) {
             const splat_result_t::batch_t& batch = result.batches[begin + task];
-            const uint32_t* records = &order[batch.first];
             size_t splatted = 0;
             pixel_rect_t touched;
+            // A hidden batch's translucent and large points would fail GL's
+            // depth test at every pixel as well.
+            if (batch_hidden(view, tiles, batch, buffer.size)) {
+                result.task_splatted[begin + task] = 0;
+                result.task_touched[begin + task] = touched;
+                return;
+            }
+            uint32_t in_sequence[SPLAT_BATCH];
+            const uint32_t* records = batch_records(order, batch.first, batch.count, in_sequence);
             // Spheres a few pixels wide are cast as they lie: for them the
             // sort would cost more than it saves.
             uint32_t nearest_first[SPLAT_BATCH];
@@ -410,7 +486,7 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
                 read_ahead(points, cast_order, i, batch.count);
                 const uint32_t record = cast_order[i];
                 const fate_t fate =
-                    splat_point(view, tiles, points[record], record, buffer, touched);
+                    splat_point(view, tiles, batch.inside, points[record], record, buffer, touched);
                 if (fate == fate_t::gl)
                     result.to_gl[record] = 1;
                 splatted += fate == fate_t::splatted;

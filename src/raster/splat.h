@@ -6,8 +6,10 @@
 // batch whose bounds lie
 // outside the view is left out before any of its points is looked at.
 // Batches go nearest first in rounds; after each round every tile of the
-// window notes the farthest depth splatted in it, and a later sphere whose
-// nearest depth lies behind that in every tile it reaches is left out.
+// window notes the farthest depth splatted in it, and a later sphere, or a
+// later batch wholly in view, whose nearest depth lies behind that in every
+// tile it reaches is left out. A batch wholly in view needs no per-point
+// test against the view's planes.
 // Whatever is not splatted and may show (translucent points, huge ones,
 // those reaching the near plane) is marked for the GL way.
 #pragma once
@@ -29,8 +31,9 @@ constexpr size_t SPLAT_BATCH = 256;
 // task some 10^6 pixel tests (docs/performance.md has the measurement).
 constexpr float SPLAT_MOST_PIXELS = 64.0f;
 // Sprites wider than this many pixels test only each row's span of the disc,
-// not the square's corners.
-constexpr float SPAN_FROM_PIXELS = 5.0f;
+// not the square's corners. The span's roots cost about what four pixels
+// cast four at a time do, so narrower sprites test their corners.
+constexpr float SPAN_FROM_PIXELS = 24.0f;
 
 // What the splat needs of the frame, worked out once per frame.
 struct splat_view_t {
@@ -90,6 +93,11 @@ struct splat_result_t {
         uint32_t count;
         float nearest; // distance from the eye its bounds may reach
         float widest;  // about how many pixels across its widest sprite may be
+        // The sphere about its bounds, in eye space, and whether it lies
+        // wholly inside every side plane and beyond the near plane.
+        glm::vec3 eye;
+        float reach;
+        bool inside;
     };
     std::vector<batch_t> batches;
     std::vector<uint8_t> batch_shown;
@@ -99,8 +107,10 @@ struct splat_result_t {
 // Pixels a side of the tiles of the depth summary.
 constexpr int SPLAT_TILE_PIXELS = 4;
 
-// Splats the records in `order`, every record once, into `buffer` (already
-// cleared to the view's window) and marks every record the GL way must draw.
+// Splats the records in `order` (a permutation of their indices, or null
+// where they lie in the spatial order themselves), every record once, into
+// `buffer` (already cleared to the view's window) and marks every record the
+// GL way must draw.
 void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                  const std::vector<uint32_t>& order, visibility_t& buffer, splat_result_t& result,
+                  const uint32_t* order, visibility_t& buffer, splat_result_t& result,
                   work_pool_t& pool);

@@ -184,6 +184,7 @@ bool render_frame(frame_record_t& record) {
     if (render_state.point_body.vao != 0)
         changing = walk_frame_points(record);
     record.raster.spatial.records_version = render_state.walked.records;
+    lay_out_frame_record(record);
     const frame_view_t view = frame_view_of(render_state, &stop_requested);
     const size_t drawn = draw_frame_points(
         record.raster, record.points, view,

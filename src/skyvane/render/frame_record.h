@@ -33,6 +33,13 @@ extern frame_record_t frame_record;
 // Bytes the record holds for each slot it has room for.
 uint64_t frame_record_bytes_per_slot();
 
+// Lays a cloud at rest out in the CPU way's spatial order, its points and
+// slots together, once its sort has finished, so that the splat reads the
+// records in sequence. The new records are built beside the old ones and
+// swapped in under point_lock; where the room cannot be had, the records
+// stay as they are.
+void lay_out_frame_record(frame_record_t& frame);
+
 // Empties the record's points and slots and gives them room for exactly
 // `slots` records, so that no walk allocates. False when the memory cannot be had,
 // with the record as it was.
