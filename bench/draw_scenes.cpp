@@ -1,6 +1,7 @@
 // The draw path alone over scenes handed to it directly as records: the
 // dense lattice, the lattice at scale 30 opaque and fading, a scene where no
 // point covers another, and a million records.
+#include "frame_timing.h"
 #include "scene.h"
 #include "stages.h"
 #include "stats.h"
@@ -9,6 +10,7 @@
 #include "body/draw_points.h"
 #include "body/point_instance.h"
 #include "camera/camera.h"
+#include "frame_timing.h"
 #include "probe.h"
 #include "skyvane.h"
 #include "skyvane/render/asset_files.h"
@@ -92,15 +94,8 @@ void measure(const config_t& config, table_t& table, const std::string& subject,
     std::fprintf(stderr, "bench: draw path, %s\n", subject.c_str());
     for (int warm = 0; warm < 2; ++warm)
         draw_once(points, view, draw);
-    std::vector<double> frames;
-    const double begin = steady_seconds();
-    for (uint64_t frame = 0;; ++frame) {
-        const double elapsed = steady_seconds() - begin;
-        if ((frame >= config.min_frames && elapsed >= config.min_frame_seconds) ||
-            (frame >= 3 && elapsed >= config.max_frame_seconds))
-            break;
-        frames.push_back(draw_once(points, view, draw));
-    }
+    const std::vector<double> frames =
+        time_frames(config, [&] { return draw_once(points, view, draw); });
     draw_scratch_t& scratch = draw.scratch;
     row_t row = timing_row(
         SECTION, subject, frames,

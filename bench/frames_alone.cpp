@@ -1,5 +1,6 @@
 // Frames drawn by the library's render_frame in a window of the benchmark's own, with
 // the library's own set-up, and the draw path alone over scenes of records.
+#include "frame_timing.h"
 #include "probe.h"
 #include "scene.h"
 #include "stages.h"
@@ -74,16 +75,7 @@ float tenth_in_view_distance(int32_t live) {
 // The library's frames alone, as many as the configuration asks for.
 std::vector<double> library_frames(const config_t& config) {
     library_frame();
-    std::vector<double> frames;
-    const double begin = steady_seconds();
-    for (uint64_t frame = 0;; ++frame) {
-        const double elapsed = steady_seconds() - begin;
-        const bool enough = frame >= config.min_frames && elapsed >= config.min_frame_seconds;
-        if (enough || (frame >= 3 && elapsed >= config.max_frame_seconds))
-            break;
-        frames.push_back(library_frame());
-    }
-    return frames;
+    return time_frames(config, library_frame);
 }
 
 void measure_level(const config_t& config, table_t& table, int32_t live) {

@@ -2,6 +2,7 @@
 // records: the dense lattice and its first 1,000, points at random in a
 // cube, a terrain, and millions of small points; for the CPU way also its
 // steps one by one.
+#include "frame_timing.h"
 #include "probe.h"
 #include "scene.h"
 #include "stages.h"
@@ -96,21 +97,6 @@ double frame_once(cpu_raster_t& raster, const std::vector<point_instance_t>& poi
     return steady_seconds() - begin;
 }
 
-std::vector<double> time_frames(const config_t& config, cpu_raster_t& raster,
-                                const std::vector<point_instance_t>& points,
-                                const frame_view_t& view, const point_draw_t& draw) {
-    std::vector<double> frames;
-    const double begin = steady_seconds();
-    for (uint64_t frame = 0;; ++frame) {
-        const double elapsed = steady_seconds() - begin;
-        if ((frame >= config.min_frames && elapsed >= config.min_frame_seconds) ||
-            (frame >= 3 && elapsed >= config.max_frame_seconds))
-            break;
-        frames.push_back(frame_once(raster, points, view, draw));
-    }
-    return frames;
-}
-
 // The CPU way's steps, each over the pool.
 void time_steps(const config_t& config, table_t& table, cpu_raster_t& raster,
                 const std::string& label, const std::vector<point_instance_t>& points,
@@ -169,7 +155,8 @@ void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
         // Enough frames first for the spatial order to be sorted.
         for (int warm = 0; warm < 8; ++warm)
             frame_once(raster, points, view, draw);
-        const std::vector<double> frames = time_frames(config, raster, points, view, draw);
+        const std::vector<double> frames =
+            time_frames(config, [&] { return frame_once(raster, points, view, draw); });
         const double mean = summarize(frames).mean;
         std::string note = format_count(static_cast<double>(points.size())) + " records";
         if (way == raster_way_t::cpu)
@@ -194,7 +181,8 @@ void measure(const config_t& config, table_t& table, cpu_raster_t& raster,
     std::vector<point_instance_t> laid_out;
     lay_out_in_order(raster.spatial.order, points, laid_out, draw.scratch.pool);
     note_laid_out(raster.spatial, true);
-    const std::vector<double> frames = time_frames(config, raster, laid_out, view, draw);
+    const std::vector<double> frames =
+        time_frames(config, [&] { return frame_once(raster, laid_out, view, draw); });
     const double mean = summarize(frames).mean;
     row_t row =
         timing_row(SECTION, label, frames, format_rate(gl_mean / mean, "x") + " the GL way's rate");
