@@ -197,34 +197,14 @@ struct sphere_row_t {
     float dy, ry2, row_dot, r2, cz2;
 };
 
-// Keeps the hit at pixel (x, y) unless the pixel holds a nearer word.
-void cast_one(const splat_view_t& view, const sphere_row_t& s, int x, int y, uint32_t record,
-              uint64_t nearer_than_any, visibility_t& buffer) {
-    if (buffer.read(x, y) < nearer_than_any)
-        return;
-    const float rx = view.column_ray[static_cast<size_t>(x)];
-    const float dx = rx - s.projected.x;
-    const float skew = dx * s.eye.y - s.dy * s.eye.x;
-    const float q2 = rx * rx + s.ry2;
-    const float d = s.r2 * q2 - (s.cz2 * (dx * dx + s.dy * s.dy) + skew * skew);
-    if (!(d > 0.0f))
-        return;
-    // The window depth as the shader forms it from z = -s: far off the
-    // depths of neighbouring spheres differ by a few steps of a float, and
-    // any other order of operations parts ties.
-    const float z = (std::sqrt(d) - (rx * s.eye.x + s.row_dot)) / q2;
-    const float depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
-    // GL's depth test keeps nothing at the cleared depth of 1.
-    if (!(depth < 1.0f))
-        return;
-    splat_word(buffer.at(x, y), pixel_word(std::max(depth, 0.0f), record));
-}
-
-// cast_one for the `lanes` pixels from x on, at most four, at once: the
-// same operations in the same order in each lane, so that every depth has
-// the bits cast_one gives it, but one root and two divisions for up to four
-// pixels, and no branch on a pixel's own outcome until its word is written.
-// The rays of four columns from x on must exist.
+// Keeps the hit at each of the `lanes` pixels from (x, y) on, at most four,
+// unless the pixel holds a nearer word: one root and two divisions for up to
+// four pixels, and no branch on a pixel's own outcome until its word is
+// written. Every lane does what one pixel alone would, in the same order.
+// The window depth is formed as the shader forms it from z = -s: far off
+// the depths of neighbouring spheres differ by a few steps of a float, and
+// any other order of operations parts ties.
+static_assert(SPLAT_LANES == 4, "a cast's lanes are one SSE register");
 void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int lanes, int y,
                uint32_t record, uint64_t nearer_than_any, visibility_t& buffer) {
     bool open[4] = {false, false, false, false};
@@ -255,8 +235,9 @@ void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int lanes
                                                  _mm_set1_ps(view.depth_offset)));
     const __m128 depth =
         _mm_add_ps(_mm_div_ps(scaled, _mm_sub_ps(_mm_setzero_ps(), z)), _mm_set1_ps(0.5f));
-    // Lanes that meet the sphere in front of the cleared depth; a NaN of a
-    // lane that misses fails both.
+    // Lanes that meet the sphere in front of the cleared depth of 1, which
+    // GL's depth test keeps nothing at; a NaN of a lane that misses fails
+    // both.
     const int hits = _mm_movemask_ps(
         _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), _mm_cmplt_ps(depth, _mm_set1_ps(1.0f))));
     if (hits == 0)
@@ -337,14 +318,10 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
         if (spans && !row_span(view, eye, projected, r2, ry, first, last))
             continue;
         const sphere_row_t row{eye, projected, dy, ry2, row_dot, r2, cz2};
-        // A row of fewer than four pixels is one cast of four lanes too,
-        // but where the four columns would pass the window's last ray.
-        const int columns = static_cast<int>(view.column_ray.size());
-        int x = first;
-        for (; x <= last && x + 3 < columns; x += 4)
-            cast_four(view, row, x, std::min(4, last - x + 1), y, record, nearer_than_any, buffer);
-        for (; x <= last; ++x)
-            cast_one(view, row, x, y, record, nearer_than_any, buffer);
+        // A row of fewer than four pixels is one cast of four lanes too.
+        for (int x = first; x <= last; x += SPLAT_LANES)
+            cast_four(view, row, x, std::min(SPLAT_LANES, last - x + 1), y, record, nearer_than_any,
+                      buffer);
     }
     return fate_t::splatted;
 }
@@ -397,17 +374,17 @@ void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::m
     view.paths = paths;
     view.depth_scale = projection[2][2];
     view.depth_offset = projection[3][2];
-    const auto rays = [](std::vector<float>& rays, float pixels, float diagonal) {
-        const int count = std::max(static_cast<int>(pixels), 0);
+    const auto rays = [](std::vector<float>& rays, float pixels, float diagonal, int beyond) {
+        const int count = std::max(static_cast<int>(pixels), 0) + beyond;
         rays.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             rays[static_cast<size_t>(i)] =
                 ((static_cast<float>(i) + 0.5f) / pixels * 2.0f - 1.0f) / diagonal;
     };
-    rays(view.column_ray, paths.window.x, projection[0][0]);
+    rays(view.column_ray, paths.window.x, projection[0][0], SPLAT_LANES - 1);
     view.column_scale = projection[0][0];
     view.column_half = paths.window.x / 2.0f;
-    rays(view.row_ray, paths.window.y, projection[1][1]);
+    rays(view.row_ray, paths.window.y, projection[1][1], 0);
 }
 
 void splat_points(const splat_view_t& view, const std::vector<point_instance_t>& points,

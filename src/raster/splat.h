@@ -35,13 +35,17 @@ constexpr float SPLAT_MOST_PIXELS = 64.0f;
 // cast four at a time do, so narrower sprites test their corners.
 constexpr float SPAN_FROM_PIXELS = 24.0f;
 
+// Pixels of a row the splat casts at once.
+constexpr int SPLAT_LANES = 4;
+
 // What the splat needs of the frame, worked out once per frame.
 struct splat_view_t {
     point_view_t paths;
     float depth_scale;  // the projection's [2][2]
     float depth_offset; // and [3][2]
     // x/-z and y/-z of the eye ray through each column's and row's pixel
-    // centres, formed as the sprite shader forms them.
+    // centres, formed as the sprite shader forms them; the columns go on
+    // past the window's last for the lanes of a cast that reach beyond it.
     std::vector<float> column_ray;
     std::vector<float> row_ray;
     // A column's ray back to the column: x = (ray * scale + 1) * half - 0.5.
