@@ -8,6 +8,7 @@
 #include "skyvane/host/points.h"
 #include "support/output.h"
 #include "support/own_display.h"
+#include "support/sanitized.h"
 #include "support/x11_window.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,15 @@ void PrintTo(const window_size_case_t& size, std::ostream* out) {
     *out << size.name;
 }
 
+// The largest window's first frame on the CPU way clears a visibility
+// buffer of 2 GB, which under a sanitizer has taken more than a minute on a
+// loaded machine.
+#if defined(SKYVANE_SANITIZED)
+constexpr double SETTLE_SECONDS = 95.0;
+#else
+constexpr double SETTLE_SECONDS = 60.0;
+#endif
+
 class WindowSizes : public OwnDisplay, public ::testing::WithParamInterface<window_size_case_t> {};
 
 TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
@@ -40,8 +50,9 @@ TEST_P(WindowSizes, FailCleanlyOrOpenAWindow) {
     const std::string printed = printed_by([&] {
         started = start(size.width, size.height);
         create_point(0, 0, 0);
-        settled = wait_until(
-            [&] { return (ended = thread_wait(render_thread, 0)) || points_drawn(); }, 60.0);
+        settled =
+            wait_until([&] { return (ended = thread_wait(render_thread, 0)) || points_drawn(); },
+                       SETTLE_SECONDS);
         stopped = stop_eventually();
     });
     ASSERT_TRUE(started);
