@@ -31,24 +31,36 @@ TEST(WorkPool, RunsEveryTaskOnceBeforeReturning) {
 // A run of fewer tasks than workers wakes only some of them, and one that
 // the caller finishes alone ends before any wakes: workers woken late for
 // a run that is over must sit out, not run its tasks or the next run's
-// twice. Runs of every size round the worker count follow back to back.
+// twice. Runs of every size round the worker count follow back to back,
+// with the workers sleeping between runs and kept awake, and let sleep
+// again halfway.
 TEST(WorkPool, RunsOfFewTasksFollowEachOther) {
-    work_pool_t pool;
-    expect_each_once(pool, 1, 8);
-    const size_t workers = pool_threads(pool) - 1;
-    for (int round = 0; round < 300; ++round)
-        for (const size_t count : {size_t{1}, size_t{2}, workers, workers + 1, workers + 2})
-            expect_each_once(pool, count, 8);
+    for (const bool awake : {false, true}) {
+        work_pool_t pool;
+        expect_each_once(pool, 1, 8);
+        keep_pool_awake(pool, awake);
+        const size_t workers = pool_threads(pool) - 1;
+        for (int round = 0; round < 300; ++round) {
+            if (round == 150)
+                keep_pool_awake(pool, false);
+            for (const size_t count : {size_t{1}, size_t{2}, workers, workers + 1, workers + 2})
+                expect_each_once(pool, count, 8);
+        }
+    }
 }
 
 // Workers started again after a stop take part in the next run, not in the
-// rounds before it.
+// rounds before it; a stop ends workers kept awake as well as sleeping ones.
 TEST(WorkPool, StartsAgainAfterAStop) {
-    work_pool_t pool;
-    for (int cycle = 0; cycle < 20; ++cycle) {
-        expect_each_once(pool, 200, 4);
-        stop_work_pool(pool);
-        EXPECT_EQ(pool_threads(pool), 1u);
+    for (const bool awake : {false, true}) {
+        work_pool_t pool;
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            expect_each_once(pool, 200, 4);
+            keep_pool_awake(pool, awake);
+            expect_each_once(pool, 3, 4);
+            stop_work_pool(pool);
+            EXPECT_EQ(pool_threads(pool), 1u);
+        }
     }
 }
 

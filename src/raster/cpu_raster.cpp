@@ -83,6 +83,8 @@ size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& po
         return 0;
     }
     work_pool_t& pool = draw.scratch.pool;
+    // Runs follow each other from here to the gather; GL's work comes after.
+    keep_pool_awake(pool, true);
     make_splat_view(raster.view, point_view_of(frame, draw), frame.projection);
     advance_spatial_order(raster.spatial, points, pool);
     clear_visibility(raster.visibility, frame.window, pool);
@@ -90,12 +92,15 @@ size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& po
                  records_in_order(raster.spatial) ? nullptr : raster.spatial.order.data(),
                  raster.visibility, raster.splat, pool);
     const size_t splatted = raster.splat.splatted;
-    if (abandoned(frame))
+    if (abandoned(frame)) {
+        keep_pool_awake(pool, false);
         return splatted;
+    }
     resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
     raster.splat_drawn = true;
-    draw_composite(raster.composite, raster.resolved);
     gather_gl_points(raster, points, pool);
+    keep_pool_awake(pool, false);
+    draw_composite(raster.composite, raster.resolved);
     draw_point_instances(raster.gl_points, frame, draw);
     return splatted + draw.scratch.sorted.drawn();
 }
