@@ -115,7 +115,7 @@ void time_steps(const config_t& config, table_t& table, cpu_raster_t& raster,
                      records_in_order(raster.spatial) ? nullptr : raster.spatial.order.data(),
                      raster.visibility, raster.splat, pool);
         const double t3 = steady_seconds();
-        resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
+        resolve_visibility(points, raster.visibility, raster.resolved, pool);
         const double t4 = steady_seconds();
         draw_composite(raster.composite, raster.resolved);
         glFinish();

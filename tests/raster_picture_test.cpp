@@ -40,6 +40,13 @@ constexpr uint32_t TIE_STEPS = 1;
 // parts in 10^4 of a radius of 20.
 constexpr float GRAZING = 1e-3f;
 
+// The unit eye ray through pixel (x, y), from the bottom left.
+glm::vec3 splat_ray(const splat_view_t& view, int x, int y) {
+    const glm::vec3 q(view.column_ray[static_cast<size_t>(x)], view.row_ray[static_cast<size_t>(y)],
+                      -1.0f);
+    return q / std::sqrt(glm::dot(q, q));
+}
+
 // Whether the ray through pixel (x, y) passes within rounding of the outline
 // of one of `points`: such a pixel may show that sphere on one way only.
 bool grazes_an_outline(const splat_view_t& view, const std::vector<point_instance_t>& points, int x,

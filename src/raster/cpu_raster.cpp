@@ -96,7 +96,7 @@ size_t draw_on_cpu(cpu_raster_t& raster, const std::vector<point_instance_t>& po
         keep_pool_awake(pool, false);
         return splatted;
     }
-    resolve_visibility(raster.view, points, raster.visibility, raster.resolved, pool);
+    resolve_visibility(points, raster.visibility, raster.resolved, pool);
     raster.splat_drawn = true;
     gather_gl_points(raster, points, pool);
     keep_pool_awake(pool, false);
@@ -116,8 +116,11 @@ void begin_raster_run(cpu_raster_t& raster) {
 
 size_t draw_frame_points(cpu_raster_t& raster, const std::vector<point_instance_t>& points,
                          const frame_view_t& frame, const point_draw_t& draw) {
-    if (raster.way == raster_way_t::cpu ||
-        (raster.way == raster_way_t::by_frame && points.size() >= CPU_WAY_FROM_RECORDS)) {
+    // A pixel's word names at most WORD_RECORDS records; a frame of more goes
+    // to GL whole.
+    const bool fits = points.size() <= WORD_RECORDS;
+    if (fits && (raster.way == raster_way_t::cpu ||
+                 (raster.way == raster_way_t::by_frame && points.size() >= CPU_WAY_FROM_RECORDS))) {
         raster.all_on_gl = false;
         return draw_on_cpu(raster, points, frame, draw);
     }

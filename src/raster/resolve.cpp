@@ -21,24 +21,27 @@ uint32_t colour_byte(float c) {
     return static_cast<uint32_t>(clamped * 255.0f + 0.5f);
 }
 
-// The sphere of the record last resolved: neighbouring pixels mostly show
-// the same one, whose centre then needs no second transform.
-struct sphere_t {
-    uint32_t record = ~uint32_t{0};
-    glm::vec3 centre{0.0f};
-    float radius = 0.0f;
-    glm::vec3 color{0.0f};
+// The shading of each facing step: the share of its colour a surface keeps.
+struct shades_t {
+    float share[256];
+    shades_t() {
+        for (int step = 0; step < 256; ++step)
+            share[step] = AMBIENT + (1.0f - AMBIENT) * (static_cast<float>(step) / FACING_STEPS);
+    }
 };
+const shades_t shades;
 
-} // namespace
-
-uint32_t shaded_colour(glm::vec3 color, float facing) {
-    const glm::vec3 c = color * (AMBIENT + (1.0f - AMBIENT) * facing);
+// The colour the sprite shader gives a surface of `color` that keeps
+// `share` of it, as RGBA bytes in memory order, alpha opaque.
+uint32_t shaded_colour(glm::vec3 color, float share) {
+    const glm::vec3 c = color * share;
     return colour_byte(c.r) | colour_byte(c.g) << 8 | colour_byte(c.b) << 16 | 0xFFu << 24;
 }
 
-void resolve_visibility(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                        visibility_t& buffer, resolved_t& resolved, work_pool_t& pool) {
+} // namespace
+
+void resolve_visibility(const std::vector<point_instance_t>& points, visibility_t& buffer,
+                        resolved_t& resolved, work_pool_t& pool) {
     resolved.size = buffer.size;
     resolved.region = buffer.touched;
     const size_t pixels = static_cast<size_t>(buffer.size.x) * static_cast<size_t>(buffer.size.y);
@@ -57,7 +60,9 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
     run_tasks(pool, tasks, [&](size_t task) {
         const int first = region.y0 + static_cast<int>(task * ROWS_PER_TASK);
         const int last = std::min(region.y1 + 1, first + static_cast<int>(ROWS_PER_TASK));
-        sphere_t sphere;
+        // Neighbouring pixels mostly show the same record.
+        uint32_t shown = NO_RECORD;
+        glm::vec3 color(0.0f);
         for (int y = first; y < last; ++y)
             for (int x = region.x0; x <= region.x1; ++x) {
                 const size_t i = static_cast<size_t>(y) * static_cast<size_t>(buffer.size.x) +
@@ -71,19 +76,14 @@ void resolve_visibility(const splat_view_t& view, const std::vector<point_instan
                     continue;
                 }
                 pixel.store(EMPTY_PIXEL, std::memory_order_relaxed);
-                if (word_record(word) != sphere.record) {
-                    const point_instance_t& point = points[word_record(word)];
-                    sphere.record = word_record(word);
-                    sphere.centre = eye_position(view.paths.view, point.position);
-                    sphere.radius = view.paths.sphere_radius * std::fabs(point.scale);
-                    sphere.color = glm::vec3(point.color);
+                const uint32_t record = word_record(word);
+                if (record != shown) {
+                    shown = record;
+                    color = glm::vec3(points[record].color);
                 }
-                sphere_hit_t hit{};
-                // The splat found a hit here; the same cast finds it again.
-                cast_ray(view, splat_ray(view, x, y), sphere.centre, sphere.radius, hit);
-                resolved.colour[i] = shaded_colour(sphere.color, hit.facing);
+                resolved.colour[i] = shaded_colour(color, shades.share[word_facing_step(word)]);
                 resolved.depth[i] = word_depth(word);
-                resolved.record[i] = word_record(word);
+                resolved.record[i] = record;
             }
     });
 }

@@ -1,13 +1,13 @@
 // src/raster/ holds the CPU way: the small opaque points drawn by the library's own
 // threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The visibility buffer turned into the colour and depth GL shows: each
-// pixel's record shaded as the sprite shader shades it, in parallel rows,
-// the buffer emptied behind it while its words are in cache.
+// pixel's record shaded as the sprite shader shades it, by the facing the
+// splat kept in its word, in parallel rows, the buffer emptied behind it
+// while its words are in cache.
 #pragma once
 
 #include "body/point_instance.h"
 #include "body/work_pool.h"
-#include "raster/splat.h"
 #include "raster/visibility.h"
 
 #include <cstdint>
@@ -45,9 +45,5 @@ struct resolved_t {
 
 // Resolves the buffer's touched pixels and leaves the buffer empty, so that
 // the next frame's clear has nothing left to do.
-void resolve_visibility(const splat_view_t& view, const std::vector<point_instance_t>& points,
-                        visibility_t& buffer, resolved_t& resolved, work_pool_t& pool);
-
-// The colour the sprite shader gives a surface of `color` turned `facing`
-// toward the eye, as RGBA bytes in memory order, alpha opaque.
-uint32_t shaded_colour(glm::vec3 color, float facing);
+void resolve_visibility(const std::vector<point_instance_t>& points, visibility_t& buffer,
+                        resolved_t& resolved, work_pool_t& pool);

@@ -194,7 +194,7 @@ bool row_span(const splat_view_t& view, glm::vec3 eye, glm::vec2 projected, floa
 struct sphere_row_t {
     glm::vec3 eye;
     glm::vec2 projected;
-    float dy, ry2, row_dot, r2, cz2;
+    float dy, ry2, row_dot, r2, cz2, inverse_radius;
 };
 
 // Keeps the hit at each of the `lanes` pixels from (x, y) on, at most four,
@@ -226,10 +226,10 @@ void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int lanes
                    _mm_add_ps(_mm_mul_ps(_mm_set1_ps(s.cz2),
                                          _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy))),
                               _mm_mul_ps(skew, skew)));
-    const __m128 z =
-        _mm_div_ps(_mm_sub_ps(_mm_sqrt_ps(d), _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.eye.x)),
-                                                         _mm_set1_ps(s.row_dot))),
-                   q2);
+    const __m128 root = _mm_sqrt_ps(d);
+    const __m128 z = _mm_div_ps(
+        _mm_sub_ps(root, _mm_add_ps(_mm_mul_ps(rx, _mm_set1_ps(s.eye.x)), _mm_set1_ps(s.row_dot))),
+        q2);
     const __m128 scaled =
         _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(_mm_mul_ps(_mm_set1_ps(view.depth_scale), z),
                                                  _mm_set1_ps(view.depth_offset)));
@@ -242,11 +242,21 @@ void cast_four(const splat_view_t& view, const sphere_row_t& s, int x, int lanes
         _mm_and_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()), _mm_cmplt_ps(depth, _mm_set1_ps(1.0f))));
     if (hits == 0)
         return;
+    // The surface faces the eye by sqrt(D) / (|q| r), the cosine the shader
+    // shades with; the estimate of 1 / |q| is good to far less than a step of
+    // the facing byte.
+    const __m128 facing = _mm_mul_ps(_mm_mul_ps(root, _mm_rsqrt_ps(q2)),
+                                     _mm_set1_ps(s.inverse_radius * FACING_STEPS));
+    const __m128i steps = _mm_cvtps_epi32(
+        _mm_min_ps(_mm_max_ps(facing, _mm_setzero_ps()), _mm_set1_ps(FACING_STEPS)));
     alignas(16) float depths[4];
+    alignas(16) uint32_t facing_steps[4];
     _mm_store_ps(depths, depth);
+    _mm_store_si128(reinterpret_cast<__m128i*>(facing_steps), steps);
     for (int k = 0; k < 4; ++k)
         if (open[k] && (hits >> k & 1) != 0)
-            splat_word(buffer.at(x + k, y), pixel_word(std::max(depths[k], 0.0f), record));
+            splat_word(buffer.at(x + k, y),
+                       pixel_word(std::max(depths[k], 0.0f), record, facing_steps[k]));
 }
 
 fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
@@ -295,8 +305,8 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
     // one read then spares the root and the divisions. A few steps of a
     // float below that plane, so that rounding of the cast cannot bring a
     // surface of the sphere before it.
-    const uint64_t nearer_than_any =
-        pixel_word(std::max(nearest_depth - 8.0f * std::numeric_limits<float>::epsilon(), 0.0f), 0);
+    const uint64_t nearer_than_any = pixel_word(
+        std::max(nearest_depth - 8.0f * std::numeric_limits<float>::epsilon(), 0.0f), 0, 0);
     // The ray q = (rx, ry, -1) meets the sphere where D = r^2 |q|^2 -
     // |q x c|^2 > 0, and with (rx, ry) taken from the centre's projection p
     // the cross product's terms keep their precision however small the
@@ -307,6 +317,7 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
     const glm::vec2 projected = glm::vec2(eye) / -eye.z;
     const float cz2 = eye.z * eye.z;
     const float r2 = radius * radius;
+    const float inverse_radius = 1.0f / radius;
     const bool spans = pixels > SPAN_FROM_PIXELS;
     for (int y = y0; y <= y1; ++y) {
         const float ry = view.row_ray[static_cast<size_t>(y)];
@@ -317,7 +328,7 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
         int last = x1;
         if (spans && !row_span(view, eye, projected, r2, ry, first, last))
             continue;
-        const sphere_row_t row{eye, projected, dy, ry2, row_dot, r2, cz2};
+        const sphere_row_t row{eye, projected, dy, ry2, row_dot, r2, cz2, inverse_radius};
         // A row of fewer than four pixels is one cast of four lanes too.
         for (int x = first; x <= last; x += SPLAT_LANES)
             cast_four(view, row, x, std::min(SPLAT_LANES, last - x + 1), y, record, nearer_than_any,

@@ -55,34 +55,6 @@ struct splat_view_t {
 
 void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::mat4& projection);
 
-// The unit eye ray through pixel (x, y), from the bottom left.
-inline glm::vec3 splat_ray(const splat_view_t& view, int x, int y) {
-    const glm::vec3 q(view.column_ray[static_cast<size_t>(x)], view.row_ray[static_cast<size_t>(y)],
-                      -1.0f);
-    return q / std::sqrt(glm::dot(q, q));
-}
-
-// Where a unit eye ray meets a sphere of `radius` at eye-space `centre`
-// first, as the sprite shader finds it: `facing` is the cosine between the
-// surface and the ray, `depth` the window depth; false where it misses.
-struct sphere_hit_t {
-    float facing;
-    float depth;
-};
-inline bool cast_ray(const splat_view_t& view, glm::vec3 ray, glm::vec3 centre, float radius,
-                     sphere_hit_t& hit) {
-    const float along = glm::dot(ray, centre);
-    const glm::vec3 off_ray = centre - along * ray;
-    const float depth_squared = radius * radius - glm::dot(off_ray, off_ray);
-    if (!(depth_squared > 0.0f))
-        return false;
-    const float inside = std::sqrt(depth_squared);
-    const float z = (along - inside) * ray.z;
-    hit.facing = inside / radius;
-    hit.depth = 0.5f * (view.depth_scale * z + view.depth_offset) / -z + 0.5f;
-    return true;
-}
-
 // The frame's records: the splat's marks, one per record (1: drawn by the
 // GL way), and the count of records splatted.
 struct splat_result_t {

@@ -1,8 +1,9 @@
 // src/raster/ holds the CPU way: the small opaque points drawn by the library's own
 // threads into a visibility buffer that GL shows, and the point under a pixel read from it.
 // The visibility buffer the CPU way splats into: one 64-bit word per window
-// pixel, the depth of the nearest sphere surface there in the high half and
-// its record in the low half, so that the smaller word is the one shown.
+// pixel, the depth of the nearest sphere surface there in the high bits,
+// its record below them and how squarely it faces the eye in the lowest
+// byte, so that the smaller word is the one shown.
 #pragma once
 
 #include "body/work_pool.h"
@@ -54,25 +55,40 @@ struct visibility_t {
     }
 };
 
-// The word of a surface at window depth `depth` (in [0, 1): the bit patterns
-// of non-negative floats order as the numbers do) of record `record`. Of two
-// surfaces at the same depth the record drawn first, the lower, wins, as GL's
-// depth test keeps the first.
-inline uint64_t pixel_word(float depth, uint32_t record) {
+// Records a word can name: 26 bits. The depth's float bits take 30 (a
+// depth in [0, 2) leaves the top two clear) and the facing a byte.
+constexpr uint64_t WORD_RECORDS = uint64_t{1} << 26;
+constexpr int WORD_DEPTH_SHIFT = 34;
+constexpr int WORD_RECORD_SHIFT = 8;
+// Steps of the facing byte: a surface turned `facing` (a cosine in [0, 1])
+// toward the eye keeps round(facing * FACING_STEPS).
+constexpr float FACING_STEPS = 255.0f;
+
+// The word of a surface at window depth `depth` (in [0, 1]: the bit patterns
+// of non-negative floats order as the numbers do) of record `record` (below
+// WORD_RECORDS), turned `facing_step` toward the eye. Of two surfaces at the
+// same depth the record drawn first, the lower, wins, as GL's depth test
+// keeps the first; a record meets itself at a pixel only once.
+inline uint64_t pixel_word(float depth, uint32_t record, uint32_t facing_step) {
     uint32_t bits = 0;
     std::memcpy(&bits, &depth, sizeof bits);
-    return uint64_t{bits} << 32 | record;
+    return uint64_t{std::min(bits, 0x3FFFFFFFu)} << WORD_DEPTH_SHIFT |
+           uint64_t{record} << WORD_RECORD_SHIFT | facing_step;
 }
 
 inline float word_depth(uint64_t word) {
-    const uint32_t bits = static_cast<uint32_t>(word >> 32);
+    const uint32_t bits = static_cast<uint32_t>(word >> WORD_DEPTH_SHIFT);
     float depth = 0.0f;
     std::memcpy(&depth, &bits, sizeof depth);
     return depth;
 }
 
 inline uint32_t word_record(uint64_t word) {
-    return static_cast<uint32_t>(word);
+    return static_cast<uint32_t>((word >> WORD_RECORD_SHIFT) & (WORD_RECORDS - 1));
+}
+
+inline uint32_t word_facing_step(uint64_t word) {
+    return static_cast<uint32_t>(word & 0xFFu);
 }
 
 // Keeps the smaller of the pixel's word and `word`.
