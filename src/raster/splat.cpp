@@ -294,6 +294,14 @@ fate_t splat_point(const splat_view_t& view, const tiles_t& tiles, bool inside,
         std::min(static_cast<int>(std::floor(centre.y + half - 0.5f)), buffer.size.y - 1);
     if (x0 > x1 || y0 > y1)
         return fate_t::hidden;
+    // The sphere's rows of the buffer, asked for all at once while the tiles
+    // are looked at: read one by one as the cast reaches them, each would
+    // wait for memory in turn.
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x < x1; x += 8)
+            __builtin_prefetch(&buffer.at(x, y));
+        __builtin_prefetch(&buffer.at(x1, y));
+    }
     // No surface of the sphere is nearer than its nearest plane of depth.
     const float near_z = eye.z + radius;
     const float nearest_depth =
