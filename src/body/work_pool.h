@@ -32,11 +32,13 @@ struct work_pool_t {
     size_t task_count = 0;
     std::atomic<size_t> next_task{0};
     // The run's number, whether it is open, and the workers in it, in one
-    // word (run_state_t): a run is open until its tasks are done, workers
-    // join it only while it is open, and it waits for those that joined,
-    // not for every worker. A worker that comes late finds the run over and
-    // the caller does not wait for it.
+    // word (its bits in work_pool.cpp): a run is open until its tasks are
+    // done, workers join it only while it is open, and it waits for those
+    // that joined, not for every worker. A worker that comes late finds the
+    // run over and the caller does not wait for it.
     std::atomic<uint64_t> state{0};
+    // Whether the process may use POOL_AWAKE_FROM_CORES cores, and whether
+    // the frame keeps the workers awake now.
     bool may_wait_awake = false;
     std::atomic<bool> awake{false};
     // Sleeping, for workers between runs and for the caller at a run's end.
