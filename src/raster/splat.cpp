@@ -20,8 +20,11 @@ enum class fate_t : uint8_t { hidden, splatted, gl };
 constexpr size_t READ_AHEAD = 16;
 
 // Spheres about this many pixels wide or wider are cast nearest first within
-// their batch.
+// their batch; on a pool of PARTS_FROM_THREADS threads or more such a batch
+// is cast in parts of WIDE_PART records, each nearest first.
 constexpr float SORT_FROM_PIXELS = 8.0f;
+constexpr size_t WIDE_PART = 64;
+constexpr size_t PARTS_FROM_THREADS = 4;
 
 void read_ahead(const std::vector<point_instance_t>& points, const uint32_t* records, size_t i,
                 size_t count) {
@@ -443,10 +446,9 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
     const int columns = (buffer.size.x + SPLAT_TILE_PIXELS - 1) / SPLAT_TILE_PIXELS;
     const int rows = (buffer.size.y + SPLAT_TILE_PIXELS - 1) / SPLAT_TILE_PIXELS;
     result.tile_farthest.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 1.0f);
-    result.task_splatted.assign(kept, 0);
-    result.task_touched.assign(kept, pixel_rect_t{});
     size_t begin = 0;
     bool summed = false;
+    result.splatted = 0;
     pixel_rect_t reached; // by the rounds so far
     for (const float end_share : ROUND_ENDS) {
         // A round of fewer tasks than the pool has threads leaves cores idle
@@ -456,30 +458,46 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
                            begin + pool_threads(pool)));
         if (end <= begin)
             continue;
+        // A batch of wide spheres costs many times one of small ones: cast in
+        // parts, it leaves no thread of the round waiting on a few batches.
+        // With few threads each has batches enough, and a batch sorted whole
+        // hides more of itself.
+        const bool in_parts = pool_threads(pool) >= PARTS_FROM_THREADS;
+        result.parts.clear();
+        for (size_t b = begin; b < end; ++b) {
+            const splat_result_t::batch_t& batch = result.batches[b];
+            const uint32_t step = in_parts && batch.widest > SORT_FROM_PIXELS
+                                      ? static_cast<uint32_t>(WIDE_PART)
+                                      : batch.count;
+            for (uint32_t first = 0; first < batch.count; first += step)
+                result.parts.push_back(
+                    splat_result_t::part_t{b, first, std::min(step, batch.count - first)});
+        }
+        result.task_splatted.assign(result.parts.size(), 0);
+        result.task_touched.assign(result.parts.size(), pixel_rect_t{});
         const tiles_t tiles{result.tile_farthest, columns, summed};
-        run_tasks(pool, end - begin, [&](size_t task) {
-            const splat_result_t::batch_t& batch = result.batches[begin + task];
-            size_t splatted = 0;
-            pixel_rect_t touched;
+        run_tasks(pool, result.parts.size(), [&](size_t task) {
+            const splat_result_t::part_t& part = result.parts[task];
+            const splat_result_t::batch_t& batch = result.batches[part.batch];
             // A hidden batch's translucent and large points would fail GL's
             // depth test at every pixel as well.
-            if (batch_hidden(view, tiles, batch, buffer.size)) {
-                result.task_splatted[begin + task] = 0;
-                result.task_touched[begin + task] = touched;
+            if (batch_hidden(view, tiles, batch, buffer.size))
                 return;
-            }
             uint32_t in_sequence[SPLAT_BATCH];
-            const uint32_t* records = batch_records(order, batch.first, batch.count, in_sequence);
+            const uint32_t* records =
+                batch_records(order, batch.first + part.first, part.count, in_sequence);
             // Spheres a few pixels wide are cast as they lie: for them the
             // sort would cost more than it saves.
             uint32_t nearest_first[SPLAT_BATCH];
             const uint32_t* cast_order = records;
             if (batch.widest > SORT_FROM_PIXELS) {
-                order_by_depth(view, points, records, batch.count, nearest_first);
+                order_by_depth(view, points, records, part.count, nearest_first);
                 cast_order = nearest_first;
             }
-            for (size_t i = 0; i < batch.count; ++i) {
-                read_ahead(points, cast_order, i, batch.count);
+            size_t splatted = 0;
+            pixel_rect_t touched;
+            for (size_t i = 0; i < part.count; ++i) {
+                read_ahead(points, cast_order, i, part.count);
                 const uint32_t record = cast_order[i];
                 const fate_t fate =
                     splat_point(view, tiles, batch.inside, points[record], record, buffer, touched);
@@ -487,19 +505,18 @@ void splat_points(const splat_view_t& view, const std::vector<point_instance_t>&
                     result.to_gl[record] = 1;
                 splatted += fate == fate_t::splatted;
             }
-            result.task_splatted[begin + task] = splatted;
-            result.task_touched[begin + task] = touched;
+            result.task_splatted[task] = splatted;
+            result.task_touched[task] = touched;
         });
-        for (size_t task = begin; task < end; ++task)
+        for (size_t task = 0; task < result.parts.size(); ++task) {
             reached.add(result.task_touched[task]);
+            result.splatted += result.task_splatted[task];
+        }
         begin = end;
         if (begin < kept) {
             sum_up_tiles(buffer, reached, result.tile_farthest, columns, pool);
             summed = true;
         }
     }
-    result.splatted = 0;
-    for (const size_t count : result.task_splatted)
-        result.splatted += count;
     buffer.touched.add(reached);
 }

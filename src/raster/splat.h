@@ -60,6 +60,14 @@ void make_splat_view(splat_view_t& view, const point_view_t& paths, const glm::m
 struct splat_result_t {
     std::vector<uint8_t> to_gl;
     size_t splatted = 0;
+    // A round's tasks: a batch whole, or a run of its records (from
+    // `first` within it), and what each splatted and touched.
+    struct part_t {
+        size_t batch;
+        uint32_t first;
+        uint32_t count;
+    };
+    std::vector<part_t> parts;
     std::vector<size_t> task_splatted;
     std::vector<pixel_rect_t> task_touched;
     // The batches in view, nearest first, and the farthest depth of each
