@@ -28,6 +28,13 @@ TEST(WorkPool, RunsEveryTaskOnceBeforeReturning) {
     }
 }
 
+// Waiting awake is for machines of several cores; the tests allow it on
+// any, so that a two-core machine tests it too.
+void keep_awake_on_any_machine(work_pool_t& pool, bool awake) {
+    pool.may_wait_awake = true;
+    keep_pool_awake(pool, awake);
+}
+
 // A run of fewer tasks than workers wakes only some of them, and one that
 // the caller finishes alone ends before any wakes: workers woken late for
 // a run that is over must sit out, not run its tasks or the next run's
@@ -38,7 +45,7 @@ TEST(WorkPool, RunsOfFewTasksFollowEachOther) {
     for (const bool awake : {false, true}) {
         work_pool_t pool;
         expect_each_once(pool, 1, 8);
-        keep_pool_awake(pool, awake);
+        keep_awake_on_any_machine(pool, awake);
         const size_t workers = pool_threads(pool) - 1;
         for (int round = 0; round < 300; ++round) {
             if (round == 150)
@@ -56,7 +63,7 @@ TEST(WorkPool, StartsAgainAfterAStop) {
         work_pool_t pool;
         for (int cycle = 0; cycle < 20; ++cycle) {
             expect_each_once(pool, 200, 4);
-            keep_pool_awake(pool, awake);
+            keep_awake_on_any_machine(pool, awake);
             expect_each_once(pool, 3, 4);
             stop_work_pool(pool);
             EXPECT_EQ(pool_threads(pool), 1u);
