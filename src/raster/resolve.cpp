@@ -4,7 +4,6 @@
 #include "raster/resolve.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
