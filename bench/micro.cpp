@@ -73,14 +73,15 @@ void clock_reading(benchmark::State& state) {
         benchmark::DoNotOptimize(now_seconds());
 }
 
-// The frame's walk under the lock: the clock, the fade and glide of every
-// live point and its record.
+// The frame's walk under the lock, on a pool of its own: the clock, the fade
+// and glide of every live point and its record.
 void walk(benchmark::State& state) {
     reset_table(static_cast<int32_t>(state.range(0)));
     std::vector<point_instance_t> points;
     std::vector<uint64_t> slots;
+    work_pool_t pool;
     for (auto _ : state) {
-        walk_points(points, slots, now_seconds());
+        walk_points(points, slots, now_seconds(), pool);
         benchmark::ClobberMemory();
     }
 }
@@ -100,8 +101,9 @@ void walk_large(benchmark::State& state) {
     std::vector<uint64_t> records_slots;
     points.reserve(live);
     records_slots.reserve(live);
+    work_pool_t pool;
     for (auto _ : state) {
-        walk_points(points, records_slots, now_seconds());
+        walk_points(points, records_slots, now_seconds(), pool);
         benchmark::ClobberMemory();
     }
     close_point_table();

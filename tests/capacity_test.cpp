@@ -108,21 +108,25 @@ TEST(Capacity, TheCursorCarriesOverModuloTheNewCapacity) {
 }
 
 // The walk reads the live slots by their bits, across the seams between
-// words and between the stretches it holds the lock for.
-TEST(Capacity, TheWalkFindsEveryLivePointAcrossWordsAndStretchesInSlotOrder) {
+// words, between the tasks its threads share and between the stretches it
+// holds the lock for, and keeps the slots' order.
+TEST(Capacity, TheWalkFindsEveryLivePointAcrossWordsTasksAndStretchesInSlotOrder) {
     constexpr uint64_t HOLD = WALK_HOLD_SLOTS;
+    constexpr uint64_t TASK = WALK_TASK_SLOTS;
     ASSERT_TRUE(counter_frequency_read(counter_frequency));
     ASSERT_TRUE(set_capacity(2 * HOLD + 3));
     ASSERT_TRUE(open_point_table());
-    const std::vector<uint64_t> live = {0, 63, 64, HOLD - 1, HOLD, 2 * HOLD + 2};
+    const std::vector<uint64_t> live = {
+        0, 63, 64, TASK - 1, TASK, HOLD - 1, HOLD, HOLD + 3 * TASK, 2 * HOLD + 2};
     for (const uint64_t index : live) {
         slot_cursor = index;
         ASSERT_EQ(create_point(float(index), 0, 0), index);
     }
+    work_pool_t pool;
     std::vector<point_instance_t> walked;
     std::vector<uint64_t> walked_slots;
     const auto walked_x = [&] {
-        walk_points(walked, walked_slots, now_seconds());
+        walk_points(walked, walked_slots, now_seconds(), pool);
         std::vector<uint64_t> x;
         for (const point_instance_t& point : walked)
             x.push_back(static_cast<uint64_t>(std::lround(point.position.x)));
@@ -131,13 +135,21 @@ TEST(Capacity, TheWalkFindsEveryLivePointAcrossWordsAndStretchesInSlotOrder) {
     };
     EXPECT_EQ(walked_x(), live);
     clear_point(63);
+    clear_point(TASK);
     clear_point(HOLD);
-    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{0, 64, HOLD - 1, 2 * HOLD + 2}));
+    EXPECT_EQ(walked_x(),
+              (std::vector<uint64_t>{0, 64, TASK - 1, HOLD - 1, HOLD + 3 * TASK, 2 * HOLD + 2}));
     clear_point(HOLD); // already free: its bit and the count stay right
-    EXPECT_EQ(live_points, 4u);
+    EXPECT_EQ(live_points, 6u);
     slot_cursor = 65;
     ASSERT_EQ(create_point(65.0f, 0, 0), 65u);
-    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{0, 64, 65, HOLD - 1, 2 * HOLD + 2}));
+    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{0, 64, 65, TASK - 1, HOLD - 1, HOLD + 3 * TASK,
+                                                 2 * HOLD + 2}));
+    // Every point of a stretch cleared: the walk passes it by.
+    for (const uint64_t index : {TASK - 1, uint64_t{0}, uint64_t{64}, uint64_t{65}, HOLD - 1})
+        clear_point(index);
+    EXPECT_EQ(walked_x(), (std::vector<uint64_t>{HOLD + 3 * TASK, 2 * HOLD + 2}));
+    stop_work_pool(pool);
 }
 
 // Capacities whose table cannot be had: one whose size does not fit the

@@ -126,7 +126,7 @@ bool walk_frame_points(frame_record_t& record) {
     if (!render_state.frame_all_requested &&
         walk_still_holds(walked, version, camera_size_rule(size, walked.diagonal)))
         return false;
-    const bool changing = walk_points(record.points, record.slots, now_seconds());
+    const bool changing = walk_points(record.points, record.slots, now_seconds(), pool);
     const double diagonal =
         size.unit == SKYVANE_SIZE_SCENE ? scene_diagonal(record.points, pool) : 1.0;
     if (render_state.frame_all_requested)

@@ -5,29 +5,88 @@
 #include "skyvane/render/animate.h"
 #include "skyvane/shared/point_table.h"
 
-bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now) {
-    constexpr uint64_t HOLD_WORDS = WALK_HOLD_SLOTS / 64;
-    lock_acquire_first(point_lock);
-    points.clear();
-    slots.clear();
+#include <algorithm>
+
+namespace {
+
+constexpr uint64_t TASK_WORDS = WALK_TASK_SLOTS / 64;
+constexpr uint64_t HOLD_TASKS = WALK_HOLD_SLOTS / WALK_TASK_SLOTS;
+static_assert(WALK_TASK_SLOTS % 64 == 0 && WALK_HOLD_SLOTS % WALK_TASK_SLOTS == 0,
+              "a stretch is whole tasks of whole words");
+
+// The live slots of words [first, end) of live_bits, each task's words at
+// its own offset: the records keep the slots' order.
+struct stretch_t {
+    uint64_t first;
+    uint64_t end;
+    size_t offsets[HOLD_TASKS + 1];
+    bool changing[HOLD_TASKS];
+};
+
+size_t tasks_of(const stretch_t& stretch) {
+    return static_cast<size_t>((stretch.end - stretch.first + TASK_WORDS - 1) / TASK_WORDS);
+}
+
+void walk_task(stretch_t& stretch, size_t task, std::vector<point_instance_t>& points,
+               std::vector<uint64_t>& slots, double now) {
+    const uint64_t first = stretch.first + task * TASK_WORDS;
+    const uint64_t end = std::min(stretch.end, first + TASK_WORDS);
+    size_t next = stretch.offsets[task];
     bool changing = false;
-    bool animated = false; // since the lock was last taken
-    for (uint64_t word = 0; word < live_bits.size(); ++word) {
-        // Only the live slots of each word are read.
+    for (uint64_t word = first; word < end; ++word)
         for (uint64_t bits = live_bits[word]; bits != 0; bits &= bits - 1) {
             const uint64_t i = word * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
-            points.push_back(animate_point(point_table[i], now));
+            points[next] = animate_point(point_table[i], now);
             changing = changing || point_changing(point_table[i], now);
-            slots.push_back(i);
-            animated = true;
+            slots[next] = i;
+            ++next;
         }
-        if (animated && (word + 1) % HOLD_WORDS == 0) {
+    stretch.changing[task] = changing;
+}
+
+} // namespace
+
+bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now,
+                 work_pool_t& pool) {
+    constexpr uint64_t HOLD_WORDS = WALK_HOLD_SLOTS / 64;
+    // The stretches' runs follow each other closely.
+    keep_pool_awake(pool, true);
+    lock_acquire_first(point_lock);
+    size_t walked = 0;
+    bool changing = false;
+    stretch_t stretch{};
+    for (stretch.first = 0; stretch.first < live_bits.size(); stretch.first += HOLD_WORDS) {
+        stretch.end = std::min<uint64_t>(live_bits.size(), stretch.first + HOLD_WORDS);
+        const size_t tasks = tasks_of(stretch);
+        stretch.offsets[0] = walked;
+        for (size_t task = 0; task < tasks; ++task) {
+            size_t live = 0;
+            const uint64_t first = stretch.first + task * TASK_WORDS;
+            for (uint64_t word = first; word < std::min(stretch.end, first + TASK_WORDS); ++word)
+                live += static_cast<size_t>(__builtin_popcountll(live_bits[word]));
+            stretch.offsets[task + 1] = stretch.offsets[task] + live;
+        }
+        if (stretch.offsets[tasks] == walked)
+            continue;
+        // Grown only past the last walk's count: what the tasks write over
+        // is not filled twice.
+        walked = stretch.offsets[tasks];
+        if (points.size() < walked) {
+            points.resize(walked);
+            slots.resize(walked);
+        }
+        run_tasks(pool, tasks, [&](size_t task) { walk_task(stretch, task, points, slots, now); });
+        for (size_t task = 0; task < tasks; ++task)
+            changing = changing || stretch.changing[task];
+        if (stretch.end < live_bits.size()) {
             lock_release_to_waiter(point_lock);
             lock_acquire_first(point_lock);
-            animated = false;
         }
     }
     lock_release(point_lock);
+    keep_pool_awake(pool, false);
+    points.resize(walked);
+    slots.resize(walked);
     return changing;
 }
 

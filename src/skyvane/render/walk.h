@@ -3,6 +3,7 @@
 
 #include "body/point_instance.h"
 #include "body/point_size.h"
+#include "body/work_pool.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,15 +13,20 @@
 // a host call's wait, long enough that handing the lock to a waiting call
 // costs the walk little.
 constexpr uint64_t WALK_HOLD_SLOTS = 16384;
+// A stretch is read by the pool's threads together, in tasks of this many
+// slots: the lock is held a share of the time one thread would hold it.
+constexpr uint64_t WALK_TASK_SLOTS = 1024;
 
 // Replaces the records with those of every live slot, in slot order, as
 // drawn at `now`, and `slots` with the slot of each; free slots are passed over by their bits in
 // live_bits, unread. The walk takes point_lock itself, once for every stretch of WALK_HOLD_SLOTS
 // slots that holds live points, and lets a waiting host call have the lock in between, so the
 // records can show a host's burst of calls partly applied. The vectors keep their storage, which
-// start sizes for every slot, so a walk allocates nothing. True when a point walked may
-// still look different later (point_changing): the picture goes on changing.
-bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now);
+// start sizes for every slot, so a walk allocates nothing. The stretches are read by the tasks of
+// `pool` while the caller holds the lock. True when a point walked may still look different
+// later (point_changing): the picture goes on changing.
+bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now,
+                 work_pool_t& pool);
 
 // The table's version (table_version) now.
 uint64_t current_table_version();
