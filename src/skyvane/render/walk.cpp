@@ -49,8 +49,6 @@ void walk_task(stretch_t& stretch, size_t task, std::vector<point_instance_t>& p
 bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& slots, double now,
                  work_pool_t& pool) {
     constexpr uint64_t HOLD_WORDS = WALK_HOLD_SLOTS / 64;
-    // The stretches' runs follow each other closely.
-    keep_pool_awake(pool, true);
     lock_acquire_first(point_lock);
     size_t walked = 0;
     bool changing = false;
@@ -75,6 +73,9 @@ bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& s
             points.resize(walked);
             slots.resize(walked);
         }
+        // The pool is not kept awake between stretches: its threads spinning
+        // then keep a host that calls all the while off the cores, and a
+        // worker preempted in its task holds the lock for all.
         run_tasks(pool, tasks, [&](size_t task) { walk_task(stretch, task, points, slots, now); });
         for (size_t task = 0; task < tasks; ++task)
             changing = changing || stretch.changing[task];
@@ -84,7 +85,6 @@ bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& s
         }
     }
     lock_release(point_lock);
-    keep_pool_awake(pool, false);
     points.resize(walked);
     slots.resize(walked);
     return changing;
