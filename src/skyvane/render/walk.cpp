@@ -27,13 +27,22 @@ size_t tasks_of(const stretch_t& stretch) {
     return static_cast<size_t>((stretch.end - stretch.first + TASK_WORDS - 1) / TASK_WORDS);
 }
 
+// The words [first, end) of the stretch's task `task`.
+struct words_t {
+    uint64_t first;
+    uint64_t end;
+};
+words_t task_words(const stretch_t& stretch, size_t task) {
+    const uint64_t first = stretch.first + task * TASK_WORDS;
+    return words_t{first, std::min(stretch.end, first + TASK_WORDS)};
+}
+
 void walk_task(stretch_t& stretch, size_t task, std::vector<point_instance_t>& points,
                std::vector<uint64_t>& slots, double now) {
-    const uint64_t first = stretch.first + task * TASK_WORDS;
-    const uint64_t end = std::min(stretch.end, first + TASK_WORDS);
+    const words_t words = task_words(stretch, task);
     size_t next = stretch.offsets[task];
     bool changing = false;
-    for (uint64_t word = first; word < end; ++word)
+    for (uint64_t word = words.first; word < words.end; ++word)
         for (uint64_t bits = live_bits[word]; bits != 0; bits &= bits - 1) {
             const uint64_t i = word * 64 + static_cast<uint64_t>(__builtin_ctzll(bits));
             points[next] = animate_point(point_table[i], now);
@@ -59,8 +68,8 @@ bool walk_points(std::vector<point_instance_t>& points, std::vector<uint64_t>& s
         stretch.offsets[0] = walked;
         for (size_t task = 0; task < tasks; ++task) {
             size_t live = 0;
-            const uint64_t first = stretch.first + task * TASK_WORDS;
-            for (uint64_t word = first; word < std::min(stretch.end, first + TASK_WORDS); ++word)
+            const words_t words = task_words(stretch, task);
+            for (uint64_t word = words.first; word < words.end; ++word)
                 live += static_cast<size_t>(__builtin_popcountll(live_bits[word]));
             stretch.offsets[task + 1] = stretch.offsets[task] + live;
         }
